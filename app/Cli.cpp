@@ -1,0 +1,124 @@
+#include "app/Cli.h"
+
+#include "app/SaveCommands.h"
+#include "engine/app/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/storage/DataDir.h"
+#include "scenes/SceneCatalog.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace app {
+
+namespace {
+
+constexpr const char* kFirstScene = "ConsentScene";
+
+std::string KnownScenes() {
+    std::string list;
+    for (auto& n : engine::SceneManager::RegisteredNames()) list += (list.empty() ? "" : ", ") + n;
+    return list.empty() ? "none yet" : list;
+}
+
+// Runs one of the save commands on a headless engine over the chosen data folder.
+template <class F>
+int WithEngine(const std::filesystem::path& dataDir, std::uint32_t seed, F&& body) {
+    engine::HeadlessDesc desc;
+    desc.seed = seed;
+    desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : dataDir;
+    engine::HeadlessRunner runner(desc);
+    return body();
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    scenes::RegisterAllScenes();
+
+    CLI::App cli{"busrun: drive a bus down an endless highway, or pick up passengers on a route."};
+    cli.name("busrun");
+    cli.set_version_flag("--version", std::string("busrun ") + BUSRUN_VERSION);
+
+    std::string dataDir;
+    std::uint32_t seed = 1;
+    bool seedGiven = false;
+    bool headless = false;
+    std::string scene;
+    double seconds = 10.0;
+    cli.add_option("--data-dir", dataDir, "Folder for saved progress and settings")->check(
+        [](const std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); });
+    cli.add_option_function<std::uint32_t>("--seed", [&](const std::uint32_t& v) { seed = v; seedGiven = true; },
+                                           "Seed of the game's random numbers");
+    cli.add_flag("--headless", headless, "Run without a window (null renderer and audio, virtual clock)");
+    cli.add_option("--scene", scene, "Start in this scene instead of the first one");
+    cli.add_option("--seconds", seconds, "How long a headless run lasts (virtual seconds)")
+        ->check(CLI::Range(0.0, 86400.0));
+
+    CLI::App* save = cli.add_subcommand("save", "Back up or restore saved progress");
+    save->fallthrough();
+    save->require_subcommand(1);
+    CLI::App* show = save->add_subcommand("show", "Print the stored progress record");
+    show->fallthrough();
+    std::string exportFile, importFile;
+    CLI::App* exp = save->add_subcommand("export", "Write the stored progress record to FILE");
+    exp->add_option("FILE", exportFile, "Destination file")->required();
+    exp->fallthrough();
+    CLI::App* imp = save->add_subcommand("import", "Replace the stored progress with the record in FILE");
+    imp->add_option("FILE", importFile, "Progress record to import")->required();
+    imp->fallthrough();
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e, out, err) == 0 ? 0 : 2;
+    }
+
+    if (!dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir, ec);
+        if (ec) {
+            err << "busrun: cannot use data folder '" << dataDir << "': " << ec.message() << "\n";
+            return 2;
+        }
+    }
+
+    if (*save) {
+        std::filesystem::path dir = dataDir;
+        if (*show) return WithEngine(dir, seed, [&] { return SaveShow(out, err); });
+        if (*exp) return WithEngine(dir, seed, [&] { return SaveExport(exportFile, out, err); });
+        if (*imp) return WithEngine(dir, seed, [&] { return SaveImport(importFile, out, err); });
+        return 2;
+    }
+
+    std::string start = scene.empty() ? kFirstScene : scene;
+    if (!scene.empty() && !engine::SceneManager::IsRegistered(scene)) {
+        err << "busrun: unknown scene '" << scene << "'. Known scenes: " << KnownScenes() << "\n";
+        return 2;
+    }
+    if (!engine::SceneManager::IsRegistered(start)) {
+        out << "busrun: the game's scenes are not built yet, so there is nothing to play. "
+               "Known scenes: " << KnownScenes() << ". `busrun save show` works already.\n";
+        return 0;
+    }
+
+    if (!headless) {
+        // The windowed player joins with the renderer; until then play headless.
+        err << "busrun: no window backend yet; running headless.\n";
+    }
+    engine::HeadlessDesc desc;
+    desc.seed = seedGiven ? seed : 1;
+    desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
+    engine::HeadlessRunner runner(desc);
+    if (!runner.LoadScene(start)) return 2;
+    runner.RunFor(seconds);
+    out << "busrun: ran '" << start << "' headless for " << seconds << " s\n";
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Sequence.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Collider;
+struct Collision;
+
+// A component with a lifecycle. The engine calls, in its frame order: Awake once, OnEnable,
+// Start once before the first Update, then FixedUpdate / Update / LateUpdate while active and
+// enabled, and OnDisable / OnDestroy on the way out.
+class Behaviour : public Component {
+public:
+    Behaviour() = default;
+    ~Behaviour() override = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    // Timed sequences run on this behaviour; deactivating or destroying its object stops them.
+    SequenceHandle StartSequence(Sequence sequence);
+    SequenceHandle StartSequence(std::string name, Sequence sequence);
+    void StopSequence(SequenceHandle handle);
+    void StopSequence(std::string_view name);
+    void StopAllSequences();
+    bool IsSequenceRunning(SequenceHandle handle) const;
+    bool IsSequenceRunning(std::string_view name) const;
+
+    // Delayed calls in scaled time, cancelled by name.
+    void Invoke(std::string name, float delaySeconds, std::function<void()> call);
+    void InvokeRepeating(std::string name, float delaySeconds, float repeatSeconds,
+                         std::function<void()> call);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+
+    // Handlers reached by GameObject::SendMessage(name).
+    void RegisterMessage(std::string name, std::function<void()> handler);
+
+private:
+    friend class GameObject;
+    friend class World;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;
+    bool started_ = false;
+    std::vector<std::pair<std::string, std::function<void()>>> messages_;
+};
+
+} // namespace engine

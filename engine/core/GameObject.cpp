@@ -1,0 +1,79 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string objectName)
+    : name(std::move(objectName)), scene_(&scene), transform_(*this) {
+    if (World* w = World::Current()) w->MarkLifecycleDirty();
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (!t->gameObject()->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active || destroying_) return;
+    bool wasActive = activeInHierarchy();
+    activeSelf_ = active;
+    HierarchyActiveChanged(wasActive);
+}
+
+void GameObject::HierarchyActiveChanged(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (wasActive && !now) NotifyDisabledRecursive();
+    else if (!wasActive && now) {
+        if (World* w = World::Current()) w->MarkLifecycleDirty();
+    }
+}
+
+void GameObject::NotifyDisabledRecursive() {
+    World* w = World::Current();
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->enableCalled_) {
+            b->enableCalled_ = false;
+            b->OnDisable();
+        }
+        // Deactivating an object ends what runs on it.
+        if (w) w->StopSequencesOf(*b);
+    }
+    for (std::size_t i = 0; i < transform_.children().size(); ++i) {
+        GameObject* child = transform_.children()[i]->gameObject();
+        if (child->activeSelf_) child->NotifyDisabledRecursive();
+    }
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    if (auto* b = dynamic_cast<Behaviour*>(raw)) behaviours_.push_back(b);
+    components_.push_back(std::move(component));
+    raw->OnAttached();
+    if (World* w = World::Current()) w->MarkLifecycleDirty();
+}
+
+bool GameObject::SendMessage(std::string_view message, bool requireReceiver) {
+    bool received = false;
+    if (activeInHierarchy() && !destroying_) {
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            for (auto& [name, handler] : behaviours_[i]->messages_) {
+                if (name == message && handler) {
+                    handler();
+                    received = true;
+                }
+            }
+        }
+    }
+    if (!received && requireReceiver)
+        Log::Error("SendMessage " + std::string(message) + " has no receiver on '" + name + "'");
+    return received;
+}
+
+} // namespace engine

@@ -1,0 +1,95 @@
+#include "engine/core/Sequence.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <exception>
+#include <string>
+
+namespace engine {
+
+void Sequence::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("A timed sequence stopped on an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("A timed sequence stopped on an unknown exception");
+    }
+}
+
+namespace {
+
+Sequence::Handle Innermost(Sequence::Handle h) {
+    while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
+    return h;
+}
+
+bool WaitOver(const Sequence::promise_type& p) {
+    using K = Sequence::WaitKind;
+    if (p.wait != K::None && Time::frameCount <= p.sinceFrame) return false;
+    switch (p.wait) {
+    case K::None: return true;
+    case K::NextFrame: return true;
+    case K::Scaled: return Time::time >= p.until;
+    case K::Realtime: return Time::realtimeSinceStartup >= p.until;
+    case K::Until: return !p.predicate || p.predicate();
+    case K::Nested: return true;
+    }
+    return true;
+}
+
+void BeginWait(Sequence::Handle h, Sequence::WaitKind kind, double until) {
+    auto& p = h.promise();
+    p.wait = kind;
+    p.until = until;
+    p.sinceFrame = Time::frameCount;
+}
+
+} // namespace
+
+bool Sequence::Ready() const {
+    if (Done()) return false;
+    return WaitOver(Innermost(handle_).promise());
+}
+
+void Sequence::Step() {
+    if (Done()) return;
+    Handle inner = Innermost(handle_);
+    inner.promise().wait = WaitKind::None;
+    inner.promise().predicate = nullptr;
+    inner.resume();
+}
+
+std::coroutine_handle<> Sequence::NestedAwaiter::await_suspend(Handle parent) {
+    Handle c = child.handle();
+    this->parent = parent;
+    c.promise().continuation = parent;
+    parent.promise().child = c;
+    BeginWait(parent, WaitKind::Nested, 0.0);
+    return c;   // the child runs at once up to its first wait
+}
+
+void Sequence::NestedAwaiter::await_resume() {
+    // The child's frame goes away with the awaited temporary; forget it first.
+    if (parent) parent.promise().child = {};
+}
+
+void WaitSeconds::await_suspend(Sequence::Handle h) const {
+    BeginWait(h, Sequence::WaitKind::Scaled, Time::time + seconds);
+}
+
+void WaitRealtime::await_suspend(Sequence::Handle h) const {
+    BeginWait(h, Sequence::WaitKind::Realtime, Time::realtimeSinceStartup + seconds);
+}
+
+void NextFrame::await_suspend(Sequence::Handle h) const {
+    BeginWait(h, Sequence::WaitKind::NextFrame, 0.0);
+}
+
+void WaitUntil::await_suspend(Sequence::Handle h) {
+    BeginWait(h, Sequence::WaitKind::Until, 0.0);
+    h.promise().predicate = std::move(predicate);
+}
+
+} // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Sequence.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The running game: the active scene, the scene of objects kept across loads, and everything
+// the frame drives (lifecycle, timed sequences, delayed calls, destroys, scene switches).
+// Engine::Frame calls the steps in order; game code reaches the world through the free
+// functions below and through SceneManager.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+
+    // Frame steps, in the order the engine runs them.
+    void WakeObjects();
+    void FixedUpdateBehaviours();
+    void UpdateBehaviours();
+    void RunSequencesAndInvokes();
+    void LateUpdateBehaviours();
+    void EndOfFrame();
+
+    // Destroys every object of every scene with its callbacks (engine shutdown).
+    void Shutdown();
+
+    void Destroy(GameObject* object, float delaySeconds = 0.0f);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+
+    bool LoadScene(const std::string& name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // Build a scene right away (start of a run, tests); the previous one is destroyed first.
+    bool LoadSceneNow(const std::string& name);
+
+    SequenceHandle StartSequence(Behaviour& owner, std::string name, Sequence sequence);
+    void StopSequence(const Behaviour& owner, SequenceHandle handle);
+    void StopSequence(const Behaviour& owner, std::string_view name);
+    void StopSequencesOf(const Behaviour& owner);
+    bool IsSequenceRunning(const Behaviour& owner, SequenceHandle handle) const;
+    bool IsSequenceRunning(const Behaviour& owner, std::string_view name) const;
+    std::size_t runningSequenceCount() const;
+
+    void Invoke(Behaviour& owner, std::string name, float delay, float repeat, std::function<void()> call);
+    void CancelInvoke(const Behaviour& owner, std::string_view name);
+    void CancelInvokesOf(const Behaviour& owner);
+    bool IsInvoking(const Behaviour& owner, std::string_view name) const;
+
+    void MarkLifecycleDirty() { lifecycleDirty_ = true; }
+
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        if (auto* t = active_->FindObjectOfType<T>(includeInactive)) return t;
+        return persistent_->FindObjectOfType<T>(includeInactive);
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        persistent_->FindObjectsOfType<T>(out, includeInactive);
+        active_->FindObjectsOfType<T>(out, includeInactive);
+        return out;
+    }
+    // Every scene in frame order: the kept objects first, then the active scene.
+    template <class F>
+    void ForEachObject(F&& f) {
+        for (Scene* s : {persistent_.get(), active_.get()})
+            for (std::size_t i = 0; i < s->objects_.size(); ++i) f(*s->objects_[i]);
+    }
+
+private:
+    struct SequenceEntry {
+        std::uint64_t id;
+        const Behaviour* owner;
+        std::string name;
+        Sequence sequence;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct InvokeEntry {
+        const Behaviour* owner;
+        std::string name;
+        double due;
+        float repeat;   // 0: once
+        std::function<void()> call;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    struct PendingLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> operation;
+        double startedAt = 0.0;
+        bool active = false;
+    };
+
+    template <class F>
+    void ForEachLiveBehaviour(F&& f);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(GameObject& object, Component& component);
+    void RemoveFromScene(GameObject& object);
+    void SwitchScene(const std::string& name);
+    void DestroyAllIn(Scene& scene);
+    void MoveToPersistent(GameObject& root);
+
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::vector<SequenceEntry> sequences_;
+    std::vector<InvokeEntry> invokes_;
+    std::vector<PendingDestroy> destroys_;
+    std::vector<std::pair<Ref<GameObject>, Ref<Component>>> componentDestroys_;
+    std::vector<Ref<GameObject>> keepOnLoad_;
+    PendingLoad pendingLoad_;
+    std::uint64_t nextSequenceId_ = 1;
+    bool lifecycleDirty_ = true;
+    World* previous_ = nullptr;
+};
+
+// What game code calls.
+using Prefab = std::function<GameObject*(Scene&)>;
+GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+GameObject* Instantiate(const Prefab& prefab, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+void Destroy(GameObject* object, float delaySeconds = 0.0f);
+void Destroy(Component* component);
+void DontDestroyOnLoad(GameObject* object);
+GameObject* FindGameObject(std::string_view name);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    World* w = World::Current();
+    return w ? w->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+
+} // namespace engine

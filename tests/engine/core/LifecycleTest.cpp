@@ -1,0 +1,166 @@
+#include "engine/app/HeadlessRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Behaviour {
+public:
+    explicit Recorder(std::string id) : id_(std::move(id)) {}
+    void Awake() override { g_calls.push_back(id_ + ".Awake"); }
+    void OnEnable() override { g_calls.push_back(id_ + ".OnEnable"); }
+    void Start() override { g_calls.push_back(id_ + ".Start"); }
+    void FixedUpdate() override {
+        g_calls.push_back(id_ + ".FixedUpdate");
+        fixedDelta = Time::deltaTime;
+    }
+    void Update() override {
+        g_calls.push_back(id_ + ".Update");
+        if (startSequenceOnUpdate) {
+            startSequenceOnUpdate = false;
+            StartSequence(Mark());
+        }
+    }
+    void LateUpdate() override { g_calls.push_back(id_ + ".LateUpdate"); }
+    void OnDisable() override { g_calls.push_back(id_ + ".OnDisable"); }
+    void OnDestroy() override { g_calls.push_back(id_ + ".OnDestroy"); }
+
+    Sequence Mark() {
+        co_await NextFrame();
+        g_calls.push_back(id_ + ".Sequence");
+    }
+
+    bool startSequenceOnUpdate = false;
+    float fixedDelta = -1.0f;
+
+private:
+    std::string id_;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls.clear(); }
+    HeadlessRunner runner{HeadlessDesc{.seed = 1, .frameSeconds = 0.02f}};
+    Scene& scene() { return runner.world().activeScene(); }
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, OneFrameRunsTheStepsInOrder) {
+    auto* r = scene().CreateGameObject("a")->AddComponent<Recorder>("a");
+    r->startSequenceOnUpdate = true;
+    runner.RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.FixedUpdate",
+                                                 "a.Update", "a.LateUpdate"}));
+    g_calls.clear();
+    runner.RunFrames(1);
+    // The sequence started in Update resumes after Update of the next frame, before LateUpdate.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.FixedUpdate", "a.Update", "a.Sequence", "a.LateUpdate"}));
+    EXPECT_FLOAT_EQ(r->fixedDelta, 0.02f);
+}
+
+TEST_F(LifecycleTest, AllAwakeBeforeAnyStartAndCreationOrderHolds) {
+    scene().CreateGameObject("a")->AddComponent<Recorder>("a");
+    scene().CreateGameObject("b")->AddComponent<Recorder>("b");
+    runner.RunFrames(1);
+    std::vector<std::string> first(g_calls.begin(), g_calls.begin() + 6);
+    EXPECT_EQ(first, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
+}
+
+TEST_F(LifecycleTest, DeactivateReactivateAndDestroy) {
+    GameObject* parent = scene().CreateGameObject("parent");
+    GameObject* child = scene().CreateGameObject("child", &parent->transform());
+    child->AddComponent<Recorder>("c");
+    runner.RunFrames(1);
+
+    g_calls.clear();
+    parent->SetActive(false);   // the child goes inactive through its parent
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.OnDisable"}));
+    EXPECT_FALSE(child->activeInHierarchy());
+    runner.RunFrames(2);
+    EXPECT_EQ(g_calls.size(), 1u) << "an inactive object gets no updates";
+
+    g_calls.clear();
+    parent->SetActive(true);
+    runner.RunFrames(1);
+    EXPECT_EQ(g_calls.front(), "c.OnEnable") << "no second Awake or Start";
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.Awake"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.Start"), 0);
+
+    Ref<GameObject> parentRef(parent), childRef(child);
+    g_calls.clear();
+    Destroy(parent);
+    EXPECT_TRUE(parentRef) << "destroy takes effect at the end of the frame";
+    runner.RunFrames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef) << "children go with their parent";
+    EXPECT_EQ(g_calls.back(), "c.OnDestroy");
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.OnDisable"), 1);
+}
+
+TEST_F(LifecycleTest, DelayedDestroyCountsScaledTime) {
+    GameObject* g = scene().CreateGameObject("temp");
+    Ref<GameObject> ref(g);
+    Destroy(g, 0.5f);
+    runner.RunFor(0.4);
+    EXPECT_TRUE(ref);
+    Time::timeScale = 0.0f;
+    runner.RunFor(1.0);
+    EXPECT_TRUE(ref) << "the hold state stops a delayed destroy";
+    Time::timeScale = 1.0f;
+    runner.RunFor(0.2);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourSkipsUpdatesButWakes) {
+    auto* r = scene().CreateGameObject("a")->AddComponent<Recorder>("a");
+    r->SetEnabled(false);
+    runner.RunFrames(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake"}));
+    r->SetEnabled(true);
+    runner.RunFrames(1);
+    EXPECT_EQ(g_calls[1], "a.OnEnable");
+    EXPECT_EQ(g_calls[2], "a.Start");
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
+    HeadlessRunner r60{HeadlessDesc{.seed = 1, .frameSeconds = 1.0f / 60.0f}};
+    auto* rec = r60.world().activeScene().CreateGameObject("a")->AddComponent<Recorder>("f");
+    (void)rec;
+    g_calls.clear();
+    r60.RunFor(1.0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "f.FixedUpdate"), 50);
+    g_calls.clear();
+    Time::timeScale = 0.0f;
+    r60.RunFor(1.0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "f.FixedUpdate"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "f.Update"), 60) << "frames go on in the hold state";
+    Time::timeScale = 1.0f;
+}
+
+TEST_F(LifecycleTest, RefsAndFinds) {
+    GameObject* a = scene().CreateGameObject("bus");
+    a->tag = "Player";
+    auto* r = a->AddComponent<Recorder>("r");
+    Ref<Recorder> ref(r);
+    EXPECT_EQ(scene().Find("bus"), a);
+    EXPECT_EQ(FindObjectOfType<Recorder>(), r);
+    a->SetActive(false);
+    EXPECT_EQ(scene().Find("bus"), nullptr) << "finds see active objects";
+    EXPECT_EQ(scene().FindIncludingInactive("bus"), a);
+    Destroy(r);
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr) << "a component marked for destroy is not found";
+    runner.RunFrames(1);
+    EXPECT_FALSE(ref);
+}
