@@ -25,14 +25,17 @@ Sequence::Handle Innermost(Sequence::Handle h) {
     return h;
 }
 
+constexpr double kTolerance = 1e-5;
+
 bool WaitOver(const Sequence::promise_type& p) {
     using K = Sequence::WaitKind;
     if (p.wait != K::None && Time::frameCount <= p.sinceFrame) return false;
     switch (p.wait) {
     case K::None: return true;
     case K::NextFrame: return true;
-    case K::Scaled: return Time::time >= p.until;
-    case K::Realtime: return Time::realtimeSinceStartup >= p.until;
+    // The tolerance absorbs float frame lengths (0.05f × 6 falls a hair short of 0.3f).
+    case K::Scaled: return Time::time + kTolerance >= p.until;
+    case K::Realtime: return Time::realtimeSinceStartup + kTolerance >= p.until;
     case K::Until: return !p.predicate || p.predicate();
     case K::Nested: return true;
     }

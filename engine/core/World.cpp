@@ -207,7 +207,7 @@ void World::RunSequencesAndInvokes() {
     });
 
     for (std::size_t i = 0; i < invokes_.size(); ++i) {
-        if (invokes_[i].cancelled || Time::time < invokes_[i].due) continue;
+        if (invokes_[i].cancelled || Time::time + 1e-5 < invokes_[i].due) continue;
         std::function<void()> call;
         if (invokes_[i].repeat > 0.0f) {
             invokes_[i].due += invokes_[i].repeat;
@@ -375,7 +375,7 @@ void World::EndOfFrame() {
     while (any) {
         any = false;
         for (std::size_t i = 0; i < destroys_.size(); ++i) {
-            if (destroys_[i].due > Time::time) continue;
+            if (destroys_[i].due > Time::time + 1e-5) continue;
             Ref<GameObject> target = destroys_[i].object;
             destroys_.erase(destroys_.begin() + static_cast<std::ptrdiff_t>(i));
             if (GameObject* g = target.get()) DestroyNow(*g);

@@ -12,6 +12,14 @@
 using namespace engine;
 
 namespace {
+HeadlessDesc FrameLength(float seconds) {
+    HeadlessDesc d;
+    d.frameSeconds = seconds;
+    return d;
+}
+} // namespace
+
+namespace {
 
 std::vector<std::string> g_calls;
 
@@ -51,7 +59,7 @@ private:
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
-    HeadlessRunner runner{HeadlessDesc{.seed = 1, .frameSeconds = 0.02f}};
+    HeadlessRunner runner{FrameLength(0.02f)};
     Scene& scene() { return runner.world().activeScene(); }
 };
 
@@ -135,7 +143,7 @@ TEST_F(LifecycleTest, DisabledBehaviourSkipsUpdatesButWakes) {
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
-    HeadlessRunner r60{HeadlessDesc{.seed = 1, .frameSeconds = 1.0f / 60.0f}};
+    HeadlessRunner r60{FrameLength(1.0f / 60.0f)};
     auto* rec = r60.world().activeScene().CreateGameObject("a")->AddComponent<Recorder>("f");
     (void)rec;
     g_calls.clear();

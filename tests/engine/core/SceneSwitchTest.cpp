@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SharedInstance.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "support/LogCapture.h"
 

@@ -10,6 +10,14 @@
 using namespace engine;
 
 namespace {
+HeadlessDesc FrameLength(float seconds) {
+    HeadlessDesc d;
+    d.frameSeconds = seconds;
+    return d;
+}
+} // namespace
+
+namespace {
 
 class Runner : public Behaviour {
 public:
@@ -48,7 +56,7 @@ public:
 
 class SequenceTest : public ::testing::Test {
 protected:
-    HeadlessRunner runner{HeadlessDesc{.seed = 1, .frameSeconds = 0.05f}};
+    HeadlessRunner runner{FrameLength(0.05f)};
     Runner* MakeRunner() {
         auto* r = runner.world().activeScene().CreateGameObject("r")->AddComponent<Runner>();
         runner.RunFrames(1);

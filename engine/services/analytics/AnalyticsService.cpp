@@ -1,0 +1,202 @@
+#include "engine/services/analytics/AnalyticsService.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/storage/DataDir.h"
+#include "engine/storage/Json.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+using Status = AnalyticsService::DependencyStatus;
+
+// Main-thread state of the session.
+struct State {
+    bool collectionEnabled = false;
+    Json userProperties = Json::object();
+    std::string sessionId;
+    std::uint64_t generation = 0;   // bumped by ResetForTests; stale completions are ignored
+    AnalyticsService::CheckHookForTests hook;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+// Running checks. The queue they post into is built first, so it is torn down after them and a
+// check that ends during shutdown still has somewhere to post.
+struct Workers {
+    std::vector<std::future<void>> running;
+    ~Workers() { JoinAll(); }
+    void JoinAll() {
+        for (auto& f : running)
+            if (f.valid()) f.wait();
+        running.clear();
+    }
+    void Reap() {
+        std::erase_if(running, [](std::future<void>& f) {
+            return !f.valid() || f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+    }
+};
+
+Workers& W() {
+    static Workers w = [] {
+        (void)MainThread::pendingCount();
+        return Workers{};
+    }();
+    return w;
+}
+
+std::string NewSessionId() {
+    std::random_device rd;
+    std::uniform_int_distribution<int> hex(0, 15);
+    std::string id(16, '0');
+    for (char& c : id) c = "0123456789abcdef"[hex(rd)];
+    return id;
+}
+
+std::string NowIso8601() {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t secs = system_clock::to_time_t(now);
+    auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&secs, &utc);
+    char buf[40];
+    std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(buf + n, sizeof buf - n, ".%03dZ", static_cast<int>(ms));
+    return buf;
+}
+
+// Runs on the worker: only the paths it was given, no shared state.
+Status RealCheck(const std::filesystem::path& dir, const std::filesystem::path& file) {
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::is_directory(dir, ec)) return Status::UnavailableMissing;
+    std::ofstream probe(file, std::ios::app | std::ios::binary);
+    return probe ? Status::Available : Status::UnavailablePermission;
+}
+
+} // namespace
+
+const char* AnalyticsService::StatusName(DependencyStatus status) {
+    switch (status) {
+    case DependencyStatus::Available: return "available";
+    case DependencyStatus::UnavailableMissing: return "unavailable_missing";
+    case DependencyStatus::UnavailablePermission: return "unavailable_permission";
+    case DependencyStatus::UnavailableOther: return "unavailable_other";
+    }
+    return "unavailable_other";
+}
+
+void AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+    State& s = S();
+    if (s.hook.throwOnStart) {
+        s.hook.throwOnStart = false;
+        throw std::runtime_error("analytics check could not be started");
+    }
+    // The data folder is read here, not on the worker: the main thread owns it.
+    std::filesystem::path dir = DataDir::Path();
+    std::filesystem::path file = dir / kEventsFileName;
+    std::function<DependencyStatus()> check = s.hook.check;
+    std::uint64_t generation = s.generation;
+
+    Workers& w = W();
+    w.Reap();
+    w.running.push_back(std::async(std::launch::async, [dir, file, check = std::move(check),
+                                                        done = std::move(done), generation]() mutable {
+        Status status = Status::UnavailableOther;
+        std::string error;
+        try {
+            status = check ? check() : RealCheck(dir, file);
+        } catch (const std::exception& e) {
+            error = e.what();
+        } catch (...) {
+            error = "unknown error";
+        }
+        MainThread::Post([status, error = std::move(error), done = std::move(done), generation] {
+            if (generation != S().generation) return;   // a check of an earlier session
+            if (!error.empty()) Log::Error("Analytics dependency check failed: " + error);
+            if (done) done(status);
+        });
+    }));
+}
+
+void AnalyticsService::SetAnalyticsCollectionEnabled(bool enabled) { S().collectionEnabled = enabled; }
+
+bool AnalyticsService::analyticsCollectionEnabled() { return S().collectionEnabled; }
+
+void AnalyticsService::LogEvent(std::string_view name, std::string_view parameterName,
+                                std::string_view parameterValue) {
+    State& s = S();
+    if (!s.collectionEnabled) return;
+    if (name.empty()) {
+        Log::Warning("Analytics event without a name dropped");
+        return;
+    }
+    Json line = Json::object();
+    line["time"] = NowIso8601();
+    line["session"] = sessionId();
+    line["name"] = std::string(name);
+    line["params"] = Json::object();
+    line["params"][std::string(parameterName)] = std::string(parameterValue);
+    if (!s.userProperties.empty()) line["user"] = s.userProperties;
+    // Text that is not UTF-8 is replaced, not thrown on: an odd name must not cost the line.
+    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace);
+
+    std::filesystem::path file = EventsFile();
+    // Opened per line and flushed, so a crash loses at most the line being written.
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    if (!out) throw std::runtime_error("cannot open " + file.string() + " for append");
+    out << text << '\n';
+    out.flush();
+    if (!out) throw std::runtime_error("cannot write to " + file.string());
+}
+
+void AnalyticsService::SetUserProperty(std::string_view name, std::string_view value) {
+    if (name.empty()) return;
+    Json& props = S().userProperties;
+    std::string key(name);
+    if (value.empty()) {
+        props.erase(key);
+        return;
+    }
+    props[key] = std::string(value);
+}
+
+const std::string& AnalyticsService::sessionId() {
+    State& s = S();
+    if (s.sessionId.empty()) s.sessionId = NewSessionId();
+    return s.sessionId;
+}
+
+std::filesystem::path AnalyticsService::EventsFile() { return DataDir::Path() / kEventsFileName; }
+
+void AnalyticsService::SetCheckHookForTests(CheckHookForTests hook) { S().hook = std::move(hook); }
+
+void AnalyticsService::ResetForTests() {
+    W().JoinAll();
+    State& s = S();
+    s.collectionEnabled = false;
+    s.userProperties = Json::object();
+    s.sessionId.clear();
+    s.hook = {};
+    ++s.generation;
+}
+
+} // namespace engine

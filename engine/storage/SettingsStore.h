@@ -1,0 +1,111 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The game's typed key-value store (int, float, string), kept in one SQLite database.
+//
+// Every key is cached in memory, so reads never touch the disk and a write is visible at once.
+// Writes go into one open transaction that EndFrame() commits, so a frame's writes land together
+// or not at all; Save() commits and makes everything written so far survive a power cut.
+// Main thread only.
+class SettingsStore {
+public:
+    // Stored in the type column: never renumber.
+    enum class ValueType { Int = 1, Float = 2, String = 3 };
+
+    SettingsStore();    // closed
+    ~SettingsStore();   // commits pending writes, closes
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Loads every key into the cache. A file that is not a readable settings database is moved
+    // aside (settings.db.corrupt-<time>) and an empty store starts in its place. Any other failure
+    // is logged and the store runs from memory for the session; returns false then.
+    bool Open(const std::filesystem::path& dbFile);
+    void Close();
+    bool IsOpen() const;
+    // Open() failed: values live in memory only and Save() warns (once) that they are not kept.
+    bool IsMemoryOnly() const { return memoryOnly_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // A key holds one type; reading it as another type gives the default (logged once per key).
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);   // NaN and infinities are refused
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    std::size_t KeyCount() const { return cache_.size(); }
+
+    void Save();       // commits pending writes at once; durable when it returns
+    void EndFrame();   // commits this frame's writes in one transaction
+
+    // How long a write waits for another process holding the database (default 250 ms).
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+    static constexpr const char* kFileName = "settings.db";
+
+private:
+    using Value = std::variant<int, float, std::string>;   // index + 1 == ValueType
+    struct DbCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    enum class OpenResult { Ok, BadContent, Failed };
+
+    OpenResult TryOpen(std::string& error);
+    OpenResult LoadAll(std::string& error);
+    bool MoveAside(std::filesystem::path& movedTo, std::string& error);
+    void CloseConnection();
+    bool InTransaction() const;
+    bool BeginIfNeeded();
+    bool WriteRow(const std::string& key, const Value& value);
+    bool DeleteRow(const std::string& key);
+    bool Resync();
+    void Commit(bool durable);
+    void Checkpoint();
+    void WriteFailed(const char* what, int rc);
+    template <class T>
+    void Put(const std::string& key, const T& value);
+    template <class T>
+    const T* Find(const std::string& key) const;
+
+    std::filesystem::path path_;
+    std::unique_ptr<sqlite3, DbCloser> db_;
+    Statement begin_, commit_, rollback_, upsert_, delete_, deleteAll_, selectAll_;
+    std::unordered_map<std::string, Value> cache_;
+    // Rows whose stored type or value made no sense: hidden from reads but left in the file.
+    std::unordered_set<std::string> unreadableKeys_;
+    mutable std::unordered_set<std::string> typeWarned_;
+    int busyTimeoutMs_ = 250;
+    bool memoryOnly_ = false;
+    bool notSavedWarned_ = false;
+    // Deletes since the last good commit, redone if that commit never happens.
+    std::vector<std::string> uncommittedDeletes_;
+    bool uncommittedDeleteAll_ = false;
+    bool resyncPending_ = false;     // a write failed: redo the uncommitted work from the cache
+    bool writeErrorLogged_ = false;
+    int retryFrames_ = 0;
+    static constexpr int kRetryFrames = 30;
+};
+
+} // namespace engine

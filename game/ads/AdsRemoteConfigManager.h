@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "game/ads/PlaceholderName.h"
+
+namespace game {
+
+// The remotely set ad switches. For now only what the ad facade reads; the fetch, the cache in
+// the settings store and the remaining switches come with the remote configuration itself.
+class AdsRemoteConfigManager : public engine::Behaviour {
+public:
+    // The shared instance, or null when none was created or it was destroyed.
+    static AdsRemoteConfigManager* Instance();
+
+    // The values a first start has before anything was fetched or cached.
+    bool BannerShow = true;
+    bool HideAllAds = false;
+    bool MainMenu = true;
+    bool ModeSelection = true;
+    bool LevelSelection = true;
+    bool PlayerSelection = true;
+    bool PlayerSelection2 = true;
+    bool LoadingScreen1 = true;
+    bool LoadingScreen2 = true;
+    bool Gameplay = true;
+    bool OnPause = true;
+    bool OnComplete = true;
+    bool OnFailed = true;
+    bool onReward = true;
+    bool adaptiveBanner = true;
+    bool MenuToPlayerSelectionLoading = true;
+    bool PlayerSelectionToLevelSelectionLoading = true;
+    bool LevelSelectionToCutSceneLoading = true;
+    bool CutSceneToGamePlay = true;
+    bool ModeSelectionToLevelSelection = true;
+
+    // The placement's flag; placements without a flag always pass.
+    bool CanShowInterstitialAd(PlaceholderName placementID) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+} // namespace game

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "game/core/PlayerProps.h"
+#include "game/core/Status.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The player's persistent progress. One record lives for the whole run; loading overwrites it
+// in place. Field names and order are the saved text's members and their order.
+class SaveData {
+public:
+    static SaveData& Instance();
+    // Back to a fresh record with defaults (tests).
+    static void ResetForTests();
+
+    // Defaults; LevelStatus gets one locked entry per environment (GameManager::totalModes).
+    SaveData();
+    // The digest copy: everything that counts as progress, none of the profile.
+    SaveData(int ControlMode_, int EnvironmentMode_, float MasterVolume_, int GraphicLevel_,
+             int LevelsUnlocked_, int EventsUnlocked_, int Coins_, bool isSound_, bool isMusic_,
+             bool isVibration_, bool isRightControls_, std::vector<PlayerProps> Players_,
+             std::vector<Status> LevelStatus_);
+
+    int LevelsUnlocked = 1;
+    int EventsUnlocked = 0;
+    int SelectedAvatar = 0;
+    float MasterVolume = 1.0f;
+    int ControlMode = 2;       // 0 touch buttons, 1 steering wheel, 2 tilt
+    int EnvironmentMode = 0;   // 0 greenland, 1 snow, 2 city, 3 desert
+    int GraphicLevel = 0;
+    std::string ProfileName;   // empty: none
+    bool ProfileCreated = false;
+    bool isSound = true;
+    bool isMusic = true;
+    bool isVibration = true;
+    bool isRightControls = true;
+    int Coins = 0;
+    std::vector<PlayerProps> Players;
+    std::string hashOfSaveData;   // empty: none
+    std::vector<Status> LevelStatus;
+
+    nlohmann::ordered_json ToJson() const;
+
+    // Members present replace fields (whole lists included), missing ones leave them, unknown
+    // ones are ignored. A member of the wrong type is left alone and described in the result;
+    // a malformed list entry is read as a default entry so the others keep their index.
+    std::vector<std::string> Overwrite(const nlohmann::ordered_json& object);
+    // True when the object carries at least one member of the record.
+    static bool HasKnownMember(const nlohmann::ordered_json& object);
+    // Older or edited texts may carry fewer environment locks than the game has; the missing
+    // ones are added locked. Returns how many were added.
+    int PadLevelStatus();
+
+    // Saved indices are kept as written; screens read them through these, which fall back to
+    // the default when the saved value is out of range.
+    int SafeEnvironmentMode() const;   // 0..3, else 0
+    int SafeControlMode() const;       // 0..2, else 2
+    int SafeGraphicLevel() const;      // 0..2, else 0
+    int SafeSelectedAvatar(int avatarCount) const;   // 0..avatarCount-1, else 0
+};
+
+} // namespace game

@@ -1,0 +1,137 @@
+#include "SaveFixture.h"
+
+#include "engine/storage/Sha256.h"
+
+#include <vector>
+
+namespace {
+
+using game::SaveData;
+using game::Zarn_SaveLoad;
+using savetest::SaveFixture;
+
+class SaveDataTest : public SaveFixture {};
+
+SaveData FullRecord() {
+    SaveData s;
+    s.LevelsUnlocked = 7;
+    s.EventsUnlocked = 2;
+    s.SelectedAvatar = 3;
+    s.MasterVolume = 0.7f;
+    s.ControlMode = 1;
+    s.EnvironmentMode = 2;
+    s.GraphicLevel = 1;
+    s.ProfileName = "Driver";
+    s.ProfileCreated = true;
+    s.isSound = false;
+    s.isMusic = false;
+    s.isVibration = false;
+    s.isRightControls = false;
+    s.Coins = 1234;
+    s.Players = {{"Bus A", 100, 20, 5, 0, false}, {"Bus B", 80, 10, 3, 2, true}};
+    s.hashOfSaveData = "abc";
+    s.LevelStatus = {{false}, {true}, {false}, {true}};
+    return s;
+}
+
+TEST_F(SaveDataTest, TextHasEveryMemberInDeclarationOrder) {
+    engine::Json j = FullRecord().ToJson();
+    std::vector<std::string> names;
+    for (auto it = j.begin(); it != j.end(); ++it) names.push_back(it.key());
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "LevelsUnlocked", "EventsUnlocked", "SelectedAvatar", "MasterVolume", "ControlMode",
+                         "EnvironmentMode", "GraphicLevel", "ProfileName", "ProfileCreated", "isSound", "isMusic",
+                         "isVibration", "isRightControls", "Coins", "Players", "hashOfSaveData", "LevelStatus"}));
+    std::vector<std::string> playerNames;
+    for (auto it = j["Players"][0].begin(); it != j["Players"][0].end(); ++it) playerNames.push_back(it.key());
+    EXPECT_EQ(playerNames, (std::vector<std::string>{"playerName", "playerHealth", "playerDamage", "playerRange",
+                                                     "WatchVideoCount", "isLocked"}));
+    EXPECT_EQ(j["LevelStatus"][1].dump(), R"({"locked":true})");
+}
+
+TEST_F(SaveDataTest, FloatsPrintInShortDecimalForm) {
+    SaveData s;
+    EXPECT_NE(engine::JsonDump(s.ToJson()).find("\"MasterVolume\": 1.0,"), std::string::npos);
+    s.MasterVolume = 0.7f;
+    EXPECT_NE(engine::JsonDump(s.ToJson()).find("\"MasterVolume\": 0.7,"), std::string::npos);
+    s.MasterVolume = 0.0f;
+    EXPECT_NE(engine::JsonDump(s.ToJson()).find("\"MasterVolume\": 0.0,"), std::string::npos);
+}
+
+TEST_F(SaveDataTest, TextReadsBackToTheSameRecord) {
+    SaveData original = FullRecord();
+    SaveData read;
+    EXPECT_TRUE(read.Overwrite(original.ToJson()).empty());
+    EXPECT_EQ(read.ToJson(), original.ToJson());
+    EXPECT_FLOAT_EQ(read.MasterVolume, 0.7f);
+}
+
+TEST_F(SaveDataTest, OverwriteReplacesPresentMembersOnly) {
+    SaveData s = FullRecord();
+    auto problems = s.Overwrite(*engine::JsonParse(R"({"Coins": 5, "Players": [{"playerName": "X"}],
+                                                       "SomethingNew": [1, 2], "ProfileName": null})"));
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(s.Coins, 5);
+    EXPECT_EQ(s.LevelsUnlocked, 7);
+    EXPECT_EQ(s.ProfileName, "");
+    // A present list replaces the whole list; its entries start from their defaults.
+    ASSERT_EQ(s.Players.size(), 1u);
+    EXPECT_EQ(s.Players[0], (game::PlayerProps{"X", 0, 0, 0, 0, true}));
+}
+
+TEST_F(SaveDataTest, IntegralNumbersAreAcceptedForCountsButFractionsAreNot) {
+    SaveData s;
+    EXPECT_TRUE(s.Overwrite(*engine::JsonParse(R"({"Coins": 40.0, "MasterVolume": 1})")).empty());
+    EXPECT_EQ(s.Coins, 40);
+    EXPECT_FLOAT_EQ(s.MasterVolume, 1.0f);
+    auto problems = s.Overwrite(*engine::JsonParse(R"({"Coins": 2.5, "LevelsUnlocked": 99999999999})"));
+    EXPECT_EQ(problems.size(), 2u);
+    EXPECT_EQ(s.Coins, 40);
+    EXPECT_EQ(s.LevelsUnlocked, 1);
+}
+
+TEST_F(SaveDataTest, DigestCopyLeavesOutTheProfile) {
+    SaveData::Instance() = FullRecord();
+    SaveData copy = Zarn_SaveLoad::SaveObjectCreator();
+    SaveData expected = FullRecord();
+    expected.SelectedAvatar = 0;
+    expected.ProfileName.clear();
+    expected.ProfileCreated = false;
+    expected.hashOfSaveData.clear();
+    EXPECT_EQ(copy.ToJson(), expected.ToJson());
+    EXPECT_EQ(Zarn_SaveLoad::SaveObjectJSON(), engine::JsonDump(expected.ToJson()));
+}
+
+TEST_F(SaveDataTest, HashIsLowerCaseSha256OfTheText) {
+    EXPECT_EQ(Zarn_SaveLoad::HashGenerator("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(Zarn_SaveLoad::HashGenerator(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST_F(SaveDataTest, SafeReadersFallBackOutsideTheirRange) {
+    struct Case {
+        int value;
+        int env, control, graphic, avatar;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0}, {2, 2, 2, 2, 2}, {3, 3, 2, 0, 3}, {4, 0, 2, 0, 0}, {-1, 0, 2, 0, 0}, {1000, 0, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SaveData s;
+        s.EnvironmentMode = s.ControlMode = s.GraphicLevel = s.SelectedAvatar = c.value;
+        EXPECT_EQ(s.SafeEnvironmentMode(), c.env) << c.value;
+        EXPECT_EQ(s.SafeControlMode(), c.control) << c.value;
+        EXPECT_EQ(s.SafeGraphicLevel(), c.graphic) << c.value;
+        EXPECT_EQ(s.SafeSelectedAvatar(4), c.avatar) << c.value;
+    }
+}
+
+TEST_F(SaveDataTest, DefaultRecordHasOneLockPerEnvironment) {
+    const SaveData& s = SaveData::Instance();
+    ASSERT_EQ(s.LevelStatus.size(), 4u);
+    for (const auto& st : s.LevelStatus) EXPECT_TRUE(st.locked);
+    EXPECT_TRUE(s.Players.empty());
+}
+
+} // namespace
