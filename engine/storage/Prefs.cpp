@@ -47,7 +47,9 @@ void Prefs::Attach(SettingsStore* store) {
     s.attached = store;
 }
 
-int Prefs::GetInt(const std::string& key, int defaultValue) { return Store().GetInt(key, defaultValue); }
+int Prefs::GetInt(const std::string& key, int defaultValue) {
+    return Store().GetInt(key, defaultValue);
+}
 
 float Prefs::GetFloat(const std::string& key, float defaultValue) {
     return Store().GetFloat(key, defaultValue);

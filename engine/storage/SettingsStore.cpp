@@ -64,8 +64,8 @@ int Run(sqlite3_stmt* statement) {
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-                : std::string();
+    if (!text) return {};
+    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 // One-shot statement; `firstText` receives column 0 of the first row, if any.
@@ -287,7 +287,8 @@ void SettingsStore::Close() {
 }
 
 void SettingsStore::CloseConnection() {
-    for (Statement* s : {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_, &selectAll_}) {
+    for (Statement* s :
+         {&begin_, &commit_, &rollback_, &upsert_, &delete_, &deleteAll_, &selectAll_}) {
         s->reset();
     }
     db_.reset();   // the last connection checkpoints the WAL into the file as it closes
@@ -317,7 +318,8 @@ float SettingsStore::GetFloat(const std::string& key, float defaultValue) const 
     return v ? *v : defaultValue;
 }
 
-std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+std::string SettingsStore::GetString(const std::string& key,
+                                     const std::string& defaultValue) const {
     const std::string* v = Find<std::string>(key);
     return v ? *v : defaultValue;
 }
@@ -382,6 +384,7 @@ bool SettingsStore::BeginIfNeeded() {
 }
 
 bool SettingsStore::WriteRow(const std::string& key, const Value& value) {
+    if (!BeginIfNeeded()) return false;
     // The bound text stays owned by the cache; Run() unbinds before it can change.
     sqlite3_stmt* s = upsert_.get();
     sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -413,7 +416,7 @@ bool SettingsStore::DeleteRow(const std::string& key) {
 }
 
 void SettingsStore::WriteFailed(const char* what, int rc) {
-    // The cache still holds the truth; the next commit rewrites the table from it.
+    // The cache still holds the truth; the next commit redoes the uncommitted work from it.
     resyncPending_ = true;
     retryFrames_ = kRetryFrames;
     if (!writeErrorLogged_) {
@@ -452,7 +455,12 @@ void SettingsStore::Commit(bool durable) {
         }
         return;
     }
-    bool resynced = resyncPending_ && BeginIfNeeded() && Resync();
+    const bool resyncing = resyncPending_;
+    if (resyncing && !(BeginIfNeeded() && Resync())) {
+        // Still failing: drop the partial redo, everything stays pending for the next try.
+        if (InTransaction()) Run(rollback_.get());
+        return;
+    }
     if (InTransaction()) {
         if (int rc = Run(commit_.get()); rc != SQLITE_DONE) {
             WriteFailed("commit settings", rc);
@@ -463,7 +471,7 @@ void SettingsStore::Commit(bool durable) {
     }
     uncommittedDeletes_.clear();
     uncommittedDeleteAll_ = false;
-    if (resynced) {
+    if (resyncing) {
         resyncPending_ = false;
         Log::Info("Settings: changes that failed to save earlier are now saved");
     }
@@ -480,7 +488,8 @@ void SettingsStore::Checkpoint() {
                                        &copied);
     if (rc != SQLITE_OK) {
         Log::Warning("Settings: Save could not flush " + path_.string() + " to disk (" +
-                     Describe(db_.get(), rc) + "); the changes are committed but a power cut may undo them");
+                     Describe(db_.get(), rc) +
+                     "); the changes are committed but a power cut may undo them");
     } else if (copied < logFrames) {
         Log::Warning("Settings: another reader kept Save from flushing all of " + path_.string() +
                      "; the changes are committed but a power cut may undo them");

@@ -35,7 +35,8 @@ std::string KeyName(int i) { return "k" + std::to_string(i); }
 // Lengths vary so rows move between pages as they change.
 std::string TextFor(int i, int generation) {
     return "g" + std::to_string(generation) + ":" +
-           std::string(64 + (i * 37 + generation * 11) % 900, static_cast<char>('a' + generation % 26));
+           std::string(64 + (i * 37 + generation * 11) % 900,
+                       static_cast<char>('a' + generation % 26));
 }
 
 void WriteKey(SettingsStore& store, int i, int generation) {
@@ -46,7 +47,7 @@ void WriteKey(SettingsStore& store, int i, int generation) {
     }
 }
 
-// The generation key i holds, or -1 if it is missing, of the wrong type or not a value ever written.
+// The generation key i holds, or -1 if it is missing, of the wrong type or never written as such.
 int GenerationOf(const SettingsStore& store, int i) {
     const std::string key = KeyName(i);
     if (!store.HasKey(key)) return -1;
@@ -112,7 +113,7 @@ TEST(SettingsStoreCrash, KillMidBurstLosesOnlyTheUnfinishedFrame) {
         store.Save();
     }
     std::vector<int> before(kKeys, 0);
-    const int delaysMs[] = {1, 4, 9, 15, 25};
+    const int delaysMs[] = {1, 3, 6, 10, 15, 22, 30, 40};
 
     for (int delay : delaysMs) {
         SCOPED_TRACE("kill " + std::to_string(delay) + " ms after the first Save");
@@ -165,7 +166,6 @@ TEST(SettingsStoreCrash, KillMidBurstLosesOnlyTheUnfinishedFrame) {
             int from = static_cast<int>(frame % kFramesPerGeneration) * kFrameKeys;
             std::fill(expected.begin() + from, expected.begin() + from + kFrameKeys, generation);
         }
-        fprintf(stderr, "matched %ld saved %ld\n", (long)matched, (long)savedFrames);
         ASSERT_GE(matched, 0) << "the database is not the state after a whole frame";
         EXPECT_GE(matched, savedFrames) << "a saved frame was lost";
         before = after;

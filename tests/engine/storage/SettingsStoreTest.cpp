@@ -213,7 +213,8 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
         std::function<void(const fs::path&)> make;
     };
     const Case cases[] = {
-        {"text", [](const fs::path& f) { WriteBytes(f, std::string(5000, 'z') + "\nnot a database"); }},
+        {"text",
+         [](const fs::path& f) { WriteBytes(f, std::string(5000, 'z') + "\nnot a database"); }},
         {"bad header", [](const fs::path& f) {
              WriteBytes(f, std::string("SQLite format 3\0", 16) + std::string(4080, '\x7f'));
          }},
@@ -221,7 +222,9 @@ TEST_F(SettingsStoreTest, UnreadableFileIsMovedAsideAndStoreStartsEmpty) {
              {
                  SettingsStore store;
                  ASSERT_TRUE(store.Open(f));
-                 for (int i = 0; i < 300; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+                 for (int i = 0; i < 300; ++i) {
+                     store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+                 }
              }
              std::string bytes = ReadBytes(f);
              ASSERT_GT(bytes.size(), 5u * 4096u);
@@ -297,6 +300,8 @@ TEST_F(SettingsStoreTest, FailedWritesAreRedoneAtTheNextCommit) {
     store.DeleteKey("Old");
     EXPECT_EQ(CountLevel(log, LogLevel::Error, "will try again"), 1);
     EXPECT_EQ(store.GetInt("FromStore"), 2);
+    store.Save();   // still locked: the retry fails and everything must stay pending
+    EXPECT_FALSE(log.HasContaining("now saved"));
 
     holder.EndFrame();
     store.Save();
