@@ -14,7 +14,7 @@ namespace game {
 class AnalyticsRelay : public engine::Behaviour {
 public:
     static inline bool isReady = false;
-    static inline const engine::WaitRealtime wait{0.3f};
+    static inline const engine::WaitRealtime wait{0.6f};
 
     // The registered bridge, or null (none created yet, or it was destroyed).
     static AnalyticsRelay* instance();
