@@ -51,6 +51,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    static long Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
     static std::string Hash(const std::string& text) { return engine::JsonParse(text)->at("hashOfSaveData"); }
 
     std::unique_ptr<engine::HeadlessRunner> runner;
@@ -90,7 +91,7 @@ TEST_F(SaveCommandsTest, ExportToAPlaceThatCannotBeWrittenFails) {
         Restart();
         EXPECT_EQ(app::SaveExport(target, out, err), 2) << target;
         EXPECT_NE(err.str().find("cannot write " + target.string()), std::string::npos) << err.str();
-        EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1) << err.str();
+        EXPECT_EQ(Lines(err.str()), 1) << err.str();
     }
     EXPECT_FALSE(fs::exists(work / "no-such-dir"));
     EXPECT_TRUE(fs::is_directory(work));
@@ -177,7 +178,7 @@ TEST_F(SaveCommandsTest, BadImportChangesNothing) {
             EXPECT_EQ(app::SaveImport(file, out, err), 2) << c.name;
             EXPECT_NE(err.str().find(c.message), std::string::npos) << c.name << ": " << err.str();
             EXPECT_NE(err.str().find(file.string()), std::string::npos) << err.str();
-            EXPECT_EQ(std::count(err.str().begin(), err.str().end(), '\n'), 1) << err.str();
+            EXPECT_EQ(Lines(err.str()), 1) << err.str();
             EXPECT_EQ(out.str(), "");
             EXPECT_EQ(Prefs::HasKey("Json"), hadKey) << c.name;
             EXPECT_EQ(Stored(), before) << c.name;
