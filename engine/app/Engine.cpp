@@ -1,8 +1,11 @@
 #include "engine/app/Engine.h"
 
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/NullAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SettingsStore.h"
@@ -17,7 +20,7 @@ Engine* g_engine = nullptr;
 }
 
 const char* Engine::StepName(int step) {
-    static const char* names[kStepCount] = {"wake", "fixed", "update", "sequences", "late", "render", "end"};
+    static const char* names[kStepCount] = {"wake", "fixed", "update", "sequences", "late", "audio", "render", "end"};
     return step >= 0 && step < kStepCount ? names[step] : "?";
 }
 
@@ -33,7 +36,9 @@ Engine::Engine(const EngineDesc& desc) : desc_(desc) {
     settings_ = std::make_unique<SettingsStore>();
     settings_->Open(DataDir::Path() / SettingsStore::kFileName);
     Prefs::Attach(settings_.get());
+    audio_ = std::make_unique<NullAudio>();
     world_ = std::make_unique<World>();
+    physics_ = std::make_unique<PhysicsWorld>();
     measureSteps_ = desc_.printTimings;
 }
 
@@ -72,6 +77,7 @@ void Engine::Frame(float realSeconds) {
     RunStep(kUpdate, [&] { world_->UpdateBehaviours(); });
     RunStep(kSequences, [&] { world_->RunSequencesAndInvokes(); });
     RunStep(kLateUpdate, [&] { world_->LateUpdateBehaviours(); });
+    RunStep(kAudio, [&] { audio_->Tick(Time::frameCount, Time::unscaledDeltaTime); });
     RunStep(kRender, [&] { if (renderer_) renderer_->Render(*world_); });
     RunStep(kEndOfFrame, [&] {
         world_->EndOfFrame();

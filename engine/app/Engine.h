@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class AudioBackend;
 class SettingsStore;
 
 struct EngineDesc {
@@ -23,7 +24,7 @@ struct EngineDesc {
 // Owns the world, the backends and the settings store, and runs frames.
 class Engine {
 public:
-    enum Step { kWake, kFixed, kUpdate, kSequences, kLateUpdate, kRender, kEndOfFrame, kStepCount };
+    enum Step { kWake, kFixed, kUpdate, kSequences, kLateUpdate, kAudio, kRender, kEndOfFrame, kStepCount };
     static const char* StepName(int step);
 
     explicit Engine(const EngineDesc& desc = {});
@@ -41,6 +42,7 @@ public:
     void SetPhysics(std::unique_ptr<FixedStepSystem> physics);
     FixedStepSystem* physics() { return physics_.get(); }
     void SetRenderer(std::unique_ptr<RenderSystem> renderer);
+    AudioBackend& audio() { return *audio_; }
     bool headless() const { return desc_.headless; }
 
     // Milliseconds spent in each step of the last frame (measured when printTimings is on or
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<FixedStepSystem> physics_;
     std::unique_ptr<RenderSystem> renderer_;
+    std::unique_ptr<AudioBackend> audio_;   // outlives the world: sources stop their voices on the way out
     double fixedAccumulator_ = 0.0;
     int lastFixedSteps_ = 0;
     bool measureSteps_ = false;

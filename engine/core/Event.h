@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
-#include <vector>
+#include <deque>
 
 namespace engine {
 
@@ -19,25 +19,43 @@ public:
         return id;
     }
     void RemoveListener(int id) {
-        std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+        for (auto& e : listeners_)
+            if (e.id == id) e.removed = true;
+        Compact();
     }
-    void RemoveAllListeners() { listeners_.clear(); }
-    std::size_t listenerCount() const { return listeners_.size(); }
+    void RemoveAllListeners() {
+        for (auto& e : listeners_) e.removed = true;
+        Compact();
+    }
+    std::size_t listenerCount() const {
+        std::size_t n = 0;
+        for (auto& e : listeners_) n += e.removed ? 0 : 1;
+        return n;
+    }
 
-    void Invoke(Args... args) const {
-        // A listener may add or remove listeners; work on a snapshot.
-        auto snapshot = listeners_;
-        for (auto& e : snapshot)
-            if (e.callback) e.callback(args...);
+    // Listeners added during the call are not called this time; removed ones are skipped and
+    // only erased once no call is running, so a listener may remove itself. No allocation.
+    void Invoke(Args... args) {
+        ++invoking_;
+        const std::size_t count = listeners_.size();
+        for (std::size_t i = 0; i < count && i < listeners_.size(); ++i)
+            if (!listeners_[i].removed && listeners_[i].callback) listeners_[i].callback(args...);
+        --invoking_;
+        Compact();
     }
 
 private:
     struct Entry {
         int id;
         Callback callback;
+        bool removed = false;
     };
-    std::vector<Entry> listeners_;
+    void Compact() {
+        if (invoking_ == 0) std::erase_if(listeners_, [](const Entry& e) { return e.removed; });
+    }
+    std::deque<Entry> listeners_;   // stable addresses: a listener may add listeners while it runs
     int nextId_ = 1;
+    int invoking_ = 0;
 };
 
 } // namespace engine

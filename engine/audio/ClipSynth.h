@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Makes the game's sounds from oscillators, noise and envelopes, so no sound files ship with
+// it. Every clip is deterministic (its own noise seeds, never the game's Random) and the loops
+// are rendered around a circle, so their last sample runs straight into their first.
+class ClipSynth {
+public:
+    static constexpr int kSampleRate = 22050;
+
+    static constexpr std::string_view kHorn = "horn";
+    static constexpr std::string_view kButtonClick = "button_click";
+    static constexpr std::string_view kCrash = "crash";
+    static constexpr std::string_view kClockTick = "clock_tick";
+    static constexpr std::string_view kCoin = "coin";
+    static constexpr std::string_view kWinJingle = "win_jingle";
+    static constexpr std::string_view kLoseJingle = "lose_jingle";
+    static constexpr std::string_view kEngineLoop = "engine_loop";
+    static constexpr std::string_view kMusic1 = "music_1";
+    static constexpr std::string_view kMusic2 = "music_2";
+
+    static AudioClipPtr Horn();
+    static AudioClipPtr ButtonClick();
+    static AudioClipPtr Crash();
+    static AudioClipPtr ClockTick();
+    static AudioClipPtr Coin();
+    static AudioClipPtr WinJingle();
+    static AudioClipPtr LoseJingle();
+    static AudioClipPtr EngineLoop();     // loops seamlessly
+    static AudioClipPtr MusicLoop1();     // loops seamlessly
+    static AudioClipPtr MusicLoop2();     // loops seamlessly
+
+    // All of the above, in that order.
+    static std::vector<AudioClipPtr> SynthesiseAll();
+};
+
+} // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/physics/LayerMask.h"
+
+#include "engine/core/Log.h"
+
+#include <array>
+
+namespace engine {
+
+namespace {
+std::array<std::string, LayerMask::kLayerCount>& Names() {
+    static std::array<std::string, LayerMask::kLayerCount> names = [] {
+        std::array<std::string, LayerMask::kLayerCount> n;
+        n[0] = "Default";
+        return n;
+    }();
+    return names;
+}
+} // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+    if (name.empty()) return -1;
+    auto& names = Names();
+    for (int i = 0; i < kLayerCount; ++i)
+        if (names[static_cast<std::size_t>(i)] == name) return i;
+    return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+    if (layer < 0 || layer >= kLayerCount) return {};
+    return Names()[static_cast<std::size_t>(layer)];
+}
+
+int LayerMask::MaskOf(std::string_view name) {
+    int layer = NameToLayer(name);
+    if (layer < 0) {
+        Log::Warning("Layer '" + std::string(name) + "' is not defined; the mask leaves it out");
+        return 0;
+    }
+    return Bit(layer);
+}
+
+bool LayerMask::SetLayerName(int layer, std::string_view name) {
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::Error("Layer index " + std::to_string(layer) + " is out of range 0.." +
+                   std::to_string(kLayerCount - 1));
+        return false;
+    }
+    int existing = NameToLayer(name);
+    if (existing >= 0 && existing != layer) {
+        Log::Error("Layer name '" + std::string(name) + "' is already used by layer " +
+                   std::to_string(existing));
+        return false;
+    }
+    Names()[static_cast<std::size_t>(layer)] = std::string(name);
+    return true;
+}
+
+void LayerMask::ResetLayerNames() {
+    auto& names = Names();
+    for (auto& n : names) n.clear();
+    names[0] = "Default";
+}
+
+} // namespace engine

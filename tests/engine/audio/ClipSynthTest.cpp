@@ -1,0 +1,91 @@
+#include "engine/app/HeadlessRunner.h"
+#include "engine/audio/ClipLibrary.h"
+#include "engine/audio/ClipSynth.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+const std::string kNames[] = {"horn", "button_click", "crash", "clock_tick", "coin", "win_jingle",
+                              "lose_jingle", "engine_loop", "music_1", "music_2"};
+
+float Rms(const AudioClip& c) {
+    double sum = 0.0;
+    for (float s : c.samples()) sum += static_cast<double>(s) * s;
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(c.sampleCount())));
+}
+
+} // namespace
+
+TEST(ClipSynthTest, EngineStartProvidesEveryClipAudibleAndInRange) {
+    HeadlessRunner runner;
+    const ClipLibrary& lib = ClipLibrary::Shared();
+    EXPECT_EQ(lib.size(), std::size(kNames));
+    for (const std::string& name : kNames) {
+        SCOPED_TRACE(name);
+        AudioClipPtr c = lib.Get(name);
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c->sampleRate(), ClipSynth::kSampleRate);
+        EXPECT_GT(c->length(), 0.02f);
+        EXPECT_LT(c->length(), 12.0f);
+        EXPECT_GT(Rms(*c), 0.02f);
+        float peak = 0.0f;
+        for (float s : c->samples()) peak = std::max(peak, std::fabs(s));
+        EXPECT_LE(peak, 1.0f);
+    }
+}
+
+TEST(ClipSynthTest, SynthesisIsDeterministic) {
+    auto a = ClipSynth::SynthesiseAll();
+    auto b = ClipSynth::SynthesiseAll();
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]->name(), b[i]->name());
+        EXPECT_TRUE(a[i]->samples() == b[i]->samples()) << a[i]->name();
+    }
+}
+
+TEST(ClipSynthTest, LoopsRunFromTheirLastSampleIntoTheirFirstWithoutAClick) {
+    for (const AudioClipPtr& c : {ClipSynth::EngineLoop(), ClipSynth::MusicLoop1(), ClipSynth::MusicLoop2()}) {
+        SCOPED_TRACE(c->name());
+        const auto& s = c->samples();
+        float seam = std::fabs(s.front() - s.back());
+        float largestStep = 0.0f;
+        for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+        // A click would be the largest jump of the clip; the seam must look like any other step.
+        EXPECT_LE(seam, largestStep);
+        EXPECT_LT(seam, 0.1f);
+    }
+}
+
+TEST(ClipLibraryTest, UnknownNameWarnsAndGivesNull) {
+    ClipLibrary lib;
+    lib.Add(ClipSynth::Coin());
+    testing_support::LogCapture log;
+    EXPECT_FALSE(lib.Get("coins"));
+    EXPECT_TRUE(log.HasAt(LogLevel::Warning, "Audio clip 'coins' is not in the clip library"));
+    EXPECT_TRUE(lib.Get("coin"));
+}
+
+TEST(ClipLibraryTest, AddingAClipOfAKnownNameReplacesIt) {
+    ClipLibrary lib;
+    lib.Add(std::make_shared<const AudioClip>("horn", 1000, std::vector<float>(10, 0.1f)));
+    lib.Add(std::make_shared<const AudioClip>("horn", 1000, std::vector<float>(20, 0.1f)));
+    EXPECT_EQ(lib.size(), 1u);
+    EXPECT_EQ(lib.Get("horn")->sampleCount(), 20u);
+}
+
+TEST(ClipLibraryTest, ClipWithBadRateOrSamplesIsRepairedAndLogged) {
+    testing_support::LogCapture log;
+    AudioClip c("broken", 0, {0.5f, NAN, INFINITY, -0.5f});
+    EXPECT_GT(c.sampleRate(), 0);
+    EXPECT_EQ(c.samples(), (std::vector<float>{0.5f, 0.0f, 0.0f, -0.5f}));
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
