@@ -651,7 +651,13 @@ void PhysicsWorld::CollectContacts() {
     std::size_t i = 0, j = 0;
     while (i < previous_.size() || j < current_.size()) {
         if (j == current_.size() || (i < previous_.size() && key(previous_[i]) < key(current_[j]))) {
-            if (previous_[i].trigger) events_.push_back({EventType::TriggerExit, previous_[i]});
+            // A collider switched off (object deactivated, collider disabled) leaves its overlaps
+            // silently, as a destroyed one does: the bus counts a pass when it leaves a car's
+            // trigger, and a car switched off beside it must not pay out.
+            const Pair& gone = previous_[i];
+            const bool bothStayed = gone.a && gone.b && gone.a->mode_ != Collider::Mode::Out &&
+                                    gone.b->mode_ != Collider::Mode::Out;
+            if (gone.trigger && bothStayed) events_.push_back({EventType::TriggerExit, gone});
             ++i;
         } else if (i == previous_.size() || key(current_[j]) < key(previous_[i])) {
             events_.push_back({current_[j].trigger ? EventType::TriggerEnter : EventType::CollisionEnter, current_[j]});

@@ -118,14 +118,15 @@ TEST_F(ColliderTest, LeavingTheWorldEndsOverlapsAndRayHits) {
             EXPECT_EQ(physics->colliderCount(), colliders - 1);
             continue;
         }
-        EXPECT_EQ(zoneLog->sequence, "ESSX");
-        EXPECT_EQ(bodyLog->sequence, how == How::DisableCollider ? "ESSX" : "ESS")
-            << "an inactive object's behaviours hear nothing";
+        // Switched off, it leaves silently: no exit on either side (a car switched off beside
+        // the bus must not count as passed).
+        EXPECT_EQ(zoneLog->sequence, "ESS");
+        EXPECT_EQ(bodyLog->sequence, "ESS");
 
         if (how == How::Deactivate) g->SetActive(true);
         else g->GetComponent<BoxCollider>()->enabled = true;
         s.Steps(1);
-        EXPECT_EQ(zoneLog->sequence, "ESSXE");
+        EXPECT_EQ(zoneLog->sequence, "ESSE") << "coming back is a fresh enter";
         EXPECT_TRUE(Physics::Raycast(from, dir, 20.0f));
     }
 }
