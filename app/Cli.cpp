@@ -49,6 +49,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     std::uint32_t seed = 1;
     bool seedGiven = false;
     bool headless = false;
+    bool timings = false;
     std::string scene;
     double seconds = 10.0;
     cli.add_option("--data-dir", dataDir, "Folder for saved progress and settings")->check(
@@ -56,6 +57,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     cli.add_option_function<std::uint32_t>("--seed", [&](const std::uint32_t& v) { seed = v; seedGiven = true; },
                                            "Seed of the game's random numbers");
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio, virtual clock)");
+    cli.add_flag("--timings", timings, "Print what each step of every frame cost");
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     cli.add_option("--seconds", seconds, "How long a headless run lasts (virtual seconds)")
         ->check(CLI::Range(0.0, 86400.0));
@@ -113,6 +115,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
     engine::HeadlessDesc desc;
     desc.seed = seedGiven ? seed : 1;
+    desc.printTimings = timings;
     desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
     engine::HeadlessRunner runner(desc);
     if (!runner.LoadScene(start)) return 2;
