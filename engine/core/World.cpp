@@ -75,7 +75,9 @@ void World::WakeObjects() {
 template <class F>
 void World::ForEachLiveBehaviour(F&& f) {
     ForEachObject([&](GameObject& obj) {
-        if (obj.destroying_ || !obj.activeInHierarchy()) return;
+        // Most objects (road pieces, wheels, lights) have no behaviours: skip them before the
+        // parent walk of activeInHierarchy.
+        if (obj.behaviours_.empty() || obj.destroying_ || !obj.activeInHierarchy()) return;
         for (std::size_t i = 0; i < obj.behaviours_.size(); ++i) {
             Behaviour* b = obj.behaviours_[i];
             if (!b->started_ || !b->enableCalled_ || b->pendingDestroy_) continue;

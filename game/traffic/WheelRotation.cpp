@@ -1,0 +1,16 @@
+#include "game/traffic/WheelRotation.h"
+
+namespace game {
+
+void WheelRotation::LateUpdate() {
+    engine::GameObject* target = _targetWheel.get();
+    if (!target) return;
+    engine::Transform& own = transform();
+    engine::Transform& hub = target->transform();
+    _targetPos = own.position();
+    _targetPos.y = hub.position().y;
+    own.SetPosition(_targetPos);
+    own.SetRotation(hub.rotation());
+}
+
+} // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/core/World.h"
+
+#include <vector>
+
+namespace scenes {
+
+// Environment numbers as the saved progress has them.
+enum class Environment { Greenland = 0, Snow = 1, City = 2, Desert = 3 };
+inline constexpr int kEnvironmentCount = 4;
+const char* EnvironmentName(int environment);
+
+// Road geometry: four 4-unit lanes between x = -8 and 8, a 2-unit shoulder each side, the road's
+// top at y = 0. A segment runs from its pivot at z = 0 to z = kSegmentLength.
+namespace road {
+inline constexpr float kSegmentLength = 200.0f;
+inline constexpr float kLaneWidth = 4.0f;
+inline constexpr float kRoadHalfWidth = 8.0f;
+inline constexpr float kShoulderWidth = 2.0f;
+inline constexpr float kDeadZoneInnerX = 12.5f;   // off-road volumes start here, each side
+inline constexpr float kDeadZoneWidth = 10.0f;
+} // namespace road
+
+// One road segment of an environment (0..3; anything else is logged and gets greenland): the
+// solid road, lane markings, shoulders, "DeadZone" trigger volumes beside it and its scenery.
+engine::Prefab RoadSegmentPrefab(int environment);
+// Index = environment number, as TrackSpawner::patches wants them.
+std::vector<engine::Prefab> RoadSegmentPrefabs();
+
+} // namespace scenes

@@ -1,0 +1,161 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/traffic/WheelRotation.h"
+#include "scenes/traffic/TrafficScene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace traffic_test {
+namespace {
+
+std::vector<GameObject*> Subtree(GameObject* root) {
+    std::vector<GameObject*> out{root};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (engine::Transform* c : out[i]->transform().children()) out.push_back(c->gameObject());
+    return out;
+}
+
+bool HasNamed(GameObject* root, const std::string& name) {
+    for (GameObject* g : Subtree(root))
+        if (g->name == name) return true;
+    return false;
+}
+
+TEST(RoadSegmentProps, EachEnvironmentIsOneSolidTwoHundredUnitStretchWithDeadZonesBeside) {
+    struct Case {
+        int env;
+        const char* root;
+        const char* landmark;   // scenery only this environment has
+    };
+    const Case cases[] = {{0, "RoadSegment_Greenland", "Tree"},
+                          {1, "RoadSegment_Snow", "SnowPine"},
+                          {2, "RoadSegment_City", "Building"},
+                          {3, "RoadSegment_Desert", "Cactus"}};
+    std::set<std::string> landmarks;
+    for (const Case& c : cases) landmarks.insert(c.landmark);
+    for (const Case& c : cases) {
+        TrafficScene t;
+        GameObject* segment = engine::Instantiate(scenes::RoadSegmentPrefab(c.env), Vec3(0, 0, 1000),
+                                                  engine::Quat(1, 0, 0, 0));
+        EXPECT_EQ(segment->name, c.root);
+        for (const std::string& other : landmarks)
+            EXPECT_EQ(HasNamed(segment, other), other == c.landmark) << c.root << " / " << other;
+        int deadZones = 0;
+        for (GameObject* g : Subtree(segment)) {
+            if (!g->CompareTag(scenes::tags::DeadZone)) continue;
+            ++deadZones;
+            auto* box = g->GetComponent<engine::BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isTrigger);
+            EXPECT_GE(std::fabs(box->center.x) - box->size.x * 0.5f, scenes::road::kRoadHalfWidth + scenes::road::kShoulderWidth);
+        }
+        EXPECT_EQ(deadZones, 2);
+        t.Frames(1);
+        // The solid road covers z 1000..1200 of the world exactly, its top at y = 0, every lane.
+        for (float x : scenes::kLaneX) {
+            engine::RaycastHit hit;
+            EXPECT_TRUE(engine::Physics::Raycast(Vec3(x, 2, 1000.1f), engine::Vec::down, 5, ~0, hit)) << c.root;
+            EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+            EXPECT_TRUE(engine::Physics::Raycast(Vec3(x, 2, 1199.9f), engine::Vec::down, 5, ~0, hit)) << c.root;
+            EXPECT_FALSE(engine::Physics::Raycast(Vec3(x, 2, 999.9f), engine::Vec::down, 5, ~0, hit)) << c.root;
+            EXPECT_FALSE(engine::Physics::Raycast(Vec3(x, 2, 1200.1f), engine::Vec::down, 5, ~0, hit)) << c.root;
+        }
+    }
+}
+
+TEST(LaneMarkers, FourMarkersLeftToRightOnTheRoad) {
+    TrafficScene t;
+    auto lanes = scenes::BuildLaneMarkers(t.scene());
+    ASSERT_EQ(lanes.size(), 4u);
+    const float x[] = {-6, -2, 2, 6};
+    for (std::size_t i = 0; i < lanes.size(); ++i) {
+        EXPECT_EQ(lanes[i]->name, "Lane" + std::to_string(i));
+        EXPECT_EQ(lanes[i]->transform().position(), Vec3(x[i], 0, 0));
+    }
+}
+
+TEST(TrafficCarProps, EveryKindIsACompleteTrafficCar) {
+    TrafficScene t;
+    std::set<float> speeds, lengths;
+    for (int k = 0; k < scenes::kTrafficCarKindCount; ++k) {
+        auto kind = static_cast<scenes::TrafficCarKind>(k);
+        GameObject* car = engine::Instantiate(scenes::TrafficCarPrefab(kind), Vec3(20.0f * static_cast<float>(k), 0, 0),
+                                              engine::Quat(1, 0, 0, 0));
+        const std::string name = scenes::TrafficCarName(kind);
+        EXPECT_EQ(car->tag, scenes::tags::TrafficCar) << name;
+        ASSERT_NE(car->GetComponent<engine::Rigidbody>(), nullptr) << name;
+        auto* solid = car->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(solid, nullptr) << name;
+        EXPECT_FALSE(solid->isTrigger) << "the player's probe must find the collider on the TrafficVehicle's object";
+        auto* vehicle = car->GetComponent<TrafficVehicle>();
+        ASSERT_NE(vehicle, nullptr) << name;
+        speeds.insert(vehicle->maximumSpeed);
+        lengths.insert(solid->size.z);
+        EXPECT_GE(vehicle->wheelModels.size(), 4u);
+        EXPECT_EQ(vehicle->steeringWheels.size(), 2u);
+        EXPECT_EQ(vehicle->headLights.size(), 2u);
+        EXPECT_EQ(vehicle->brakeLights.size(), 2u);
+        EXPECT_EQ(vehicle->signalLights.size(), 4u);
+        EXPECT_EQ(car->GetComponentsInChildren<game::WheelRotation>().size(), vehicle->wheelModels.size());
+        // The probes must start inside the car's own box, above the road.
+        EXPECT_GT(vehicle->probeHeight, solid->center.y - solid->size.y * 0.5f);
+        EXPECT_LT(vehicle->probeHeight, solid->center.y + solid->size.y * 0.5f);
+
+        const float tail = solid->center.z - solid->size.z * 0.5f;
+        bool pass = false, horn = false;
+        for (GameObject* g : Subtree(car)) {
+            auto* box = g->GetComponent<engine::BoxCollider>();
+            if (!box || !box->isTrigger) continue;
+            if (g->CompareTag(scenes::tags::TrafficCar)) {
+                pass = true;
+                EXPECT_GT(box->size.x * 0.5f, solid->size.x * 0.5f + 2.0f) << "must reach into the next lanes";
+                EXPECT_LT(box->size.x * 0.5f + scenes::kLaneX[3], scenes::road::kDeadZoneInnerX);
+            }
+            // Swung by a lane change's yaw from an outer lane, a volume must not reach off-road.
+            const Vec3 c = g->transform().localPosition + box->center, h = box->size * 0.5f;
+            for (float yaw : {-12.0f, 12.0f})
+                for (float sx : {-1.0f, 1.0f})
+                    for (float sz : {-1.0f, 1.0f}) {
+                        Vec3 corner = engine::Euler(0, yaw, 0) * Vec3(c.x + sx * h.x, 0, c.z + sz * h.z);
+                        EXPECT_LT(std::fabs(corner.x) + scenes::kLaneX[3], scenes::road::kDeadZoneInnerX)
+                            << name << " " << g->name << " yaw " << yaw;
+                    }
+            if (g->CompareTag(scenes::tags::Horn)) {
+                horn = true;
+                EXPECT_LE(box->center.z + box->size.z * 0.5f, tail + 1e-3f) << "horn volume must lie behind";
+            }
+        }
+        EXPECT_TRUE(pass) << name;
+        EXPECT_TRUE(horn) << name;
+    }
+    EXPECT_EQ(speeds.size(), static_cast<std::size_t>(scenes::kTrafficCarKindCount));
+    EXPECT_GE(lengths.size(), 5u);
+    t.Frames(1);
+    for (auto* v : t.runner.world().FindObjectsOfType<TrafficVehicle>())
+        for (GameObject* g : Subtree(v->gameObject())) EXPECT_EQ(g->layer, scenes::layers::TrafficCar) << g->name;
+}
+
+TEST(HighwayRoad, BuilderSizesThePoolsAndWiresTheSpawners) {
+    TrafficScene t;
+    auto road = t.Highway({.laneType = TrafficSpawner::LaneType::TwoWays, .start = false});
+    EXPECT_EQ(game::TrackSpawner::Instance(), road.track);
+    EXPECT_EQ(TrafficSpawner::Instance(), road.traffic);
+    EXPECT_EQ(road.track->trackTemplates.size(), 4u);
+    EXPECT_EQ(road.track->patches.size(), 4u);
+    EXPECT_EQ(road.traffic->AI_VehicleTemplates.size(), 4u * 3u + 4u);
+    EXPECT_EQ(road.traffic->laneType, TrafficSpawner::LaneType::TwoWays);
+    EXPECT_EQ(road.traffic->trafficLanes.size(), 4u);
+    EXPECT_EQ(road.track->_Target.get(), road.target);
+    EXPECT_EQ(road.traffic->_Target.get(), road.target);
+    EXPECT_TRUE(road.track->trackSpawned.empty());
+    EXPECT_TRUE(road.traffic->vehicleSpawned.empty());
+}
+
+} // namespace
+} // namespace traffic_test
