@@ -1,0 +1,22 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+    const float fov = Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;
+    const float nearPlane = std::max(nearClipPlane, 1e-4f);
+    const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+    return glm::perspectiveLH_NO(fov, aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
+}
+
+Mat4 Camera::ViewMatrix() const {
+    const Transform& t = transform();
+    const Vec3 eye = t.position();
+    return glm::lookAtLH(eye, eye + t.forward(), t.up());
+}
+
+} // namespace engine
