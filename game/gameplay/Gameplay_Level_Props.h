@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+
+namespace game {
+
+// One level laid out in the scene, with its rewards.
+struct Gameplay_Level_Props {
+    engine::Ref<engine::GameObject> gameLevel;
+    engine::Ref<engine::GameObject> spawnPoint;   // its transform is where the bus starts
+    int winReward = 0;
+    int loseReward = 0;
+    bool isKillingIncluded = false;
+    int targetsToKill = 0;
+    int perKillReward = 0;
+    bool isObjecttiveIncluded = false;
+    int totalObjectives = 0;
+    int perObjectiveReward = 0;
+    bool isTimeBased = false;
+    int timeInSeconds = 0;
+    int timeReward = 0;
+    bool failOnTimeUp = false;
+    bool showInstruction = false;
+    std::string levelInstruction;
+};
+
+} // namespace game

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sequence.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/Scenes.h"
+#include "game/gameplay/GamePlay_Sounds.h"
+#include "game/gameplay/Gameplay_Level_Props.h"
+#include "game/gameplay/Gameplay_PlayerProps.h"
+#include "game/gameplay/Gameplay_UI.h"
+#include "game/traffic/TrackSpawner.h"
+#include "game/traffic/TrafficSpawner.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace game {
+
+class TimeManager;
+
+// Controller of the highway play scene: the timed start of a level, the saved settings, the
+// touch controls, the time mode's clock, the end of a run with its revive and double-coins
+// offers, and the pause and navigation buttons. Scene values are public fields the scene
+// builder sets; buttons are bound to the public operations.
+class Zarn_GameController : public engine::Behaviour {
+public:
+    static constexpr int kRevivePrice = 200;   // a coin revive needs more than this
+    static constexpr float kCoinPopupDelay = 0.2f;
+    static constexpr float kPoliceTriggerSpeed = 30.0f;
+
+    GamePlay_Sounds soundProps;
+    Gameplay_UI gameplay_UI;
+    std::vector<Gameplay_PlayerProps> playerProps;   // indexed like GameManager::selectedPlayer
+    engine::Ref<engine::GameObject> playerVehicle;   // the bus built for this run
+    engine::Ref<engine::GameObject> policeCar;       // inactive until a chase starts
+    std::vector<Gameplay_Level_Props> gameplay_Level_Props;   // indexed like selectedLevel
+    std::vector<engine::AudioClipPtr> bgClips;
+    std::vector<engine::Ref<engine::Button>> controlBtns;   // by control mode; first child is the mark
+    std::vector<engine::Ref<engine::Button>> graphicBtns;   // by quality level
+    // Sprite names of the control switcher's icons; empty means missing.
+    std::string steeringSprite;
+    std::string touchSprite;
+    std::string tiltSprite;
+    engine::Ref<TrackSpawner> trackSpawner;
+    engine::Ref<TrafficSpawner> trafficSpawner;
+    engine::Ref<game::TimeManager> timeManager;   // clock pickups
+    engine::Ref<engine::Animator> timerAnimator;
+    engine::Ref<engine::Animator> coinAnimator;
+    engine::Ref<engine::GameObject> spawnPoint;
+    bool isDebug = false;
+    // One-based development choices; currentPlayer is the running vehicle's index after start-up.
+    int playLevel = 1;
+    int currentPlayer = 1;
+    int currentTexture = 1;
+    int currentMode = 1;
+    Scenes PreviousScene = Scenes::MyLevelSelection;
+    Scenes NextScene = Scenes::MyMainMenu;
+    float GameWinDelay = 0.0f;    // scaled seconds before the level-complete screen
+    float GameLooseDelay = 0.0f;  // scaled seconds before the level-failed screen
+    int SequenceID = 3;
+    int totalMinutes = 0;
+    int totalSeconds = 0;
+    std::string levelTime;
+    std::string _Minutes;
+    std::string _Seconds;
+    std::string _Zero = "0";
+    std::string _Colon = " : ";
+    bool timerPaused = false;
+    bool isInitial = false;
+    int currentLevel = 0;
+    int totalReward = 0;
+    bool canUpdate = false;
+    float coinsUpdateDelay = 0.0f;
+    int coinsToAdd = 0;
+    int coinCount = 0;
+    int trafficCount = 0;
+    int musicIndex = 0;
+    std::string loadScene = "MyMainMenu";
+    engine::WaitRealtime initDelay{0.2f};
+    engine::Ref<engine::GameObject> rewardedInterstitialPanel;
+    engine::Ref<engine::Text> rewardedTimer;
+    bool isSkipped = false;
+    engine::Ref<engine::GameObject> reviveInterstitialPanel;
+    engine::Ref<engine::GameObject> notEnoughCoins;
+    engine::Ref<engine::GameObject> intenetnotavailable;
+    engine::Ref<engine::Text> safeText;
+    engine::Ref<engine::GameObject> chaseText;
+    engine::Ref<engine::Text> livesText;
+    engine::Ref<engine::GameObject> rearViewMirror;
+    bool isSkippedRevive = false;
+    std::vector<engine::Material> skybox;   // one per environment
+    engine::Ref<engine::Light> directionaLight;
+    bool hornPressed = false;
+    engine::Ref<engine::GameObject> rearViewCam;
+    bool isChasing = false;
+    bool timeBased = false;
+    bool isTrafficHit = false;
+    int lives = 3;
+    bool isShowFinal = false;
+    bool isEnd = false;
+
+    // Engine callbacks.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // Start-up and settings.
+    engine::Sequence Init();
+    void GamePlaySettings();
+    void SelectControls();
+    void SelectControls(int controlsIndex);
+    void AdjustControlsSettings();
+    void setLight();
+
+    // Touch controls.
+    void OnPointerDown();
+    void OnPointerUp();
+    void changeLanes();
+    void hornPress();
+    void hornReleased();
+
+    // A traffic vehicle was passed.
+    void AddCoins();
+    engine::Sequence ActivatePoliceCar();
+
+    // Framework operations for levels laid out in the scene.
+    void SetInitialProps();
+    void SetMaterials();
+    void StartPlaying();
+    engine::Sequence ShowStartInstruction();
+
+    // Clock.
+    void SetTime();
+    engine::Sequence TimeManager();
+    void AddTime();
+
+    // End of run, revive and rewards.
+    void LivesDeduct(int l);
+    void ShowReviveScreen();
+    engine::Sequence DelayRevivePanel();
+    engine::Sequence DelaySkipPanel();
+    void Revive(bool isVideoRevive);
+    engine::Sequence disableInternetnotavailable();
+    engine::Sequence disableNotEnoughCoins();
+    void ReviveInterstitial();
+    engine::Sequence SafeTime();
+    void ReviveInterstitialSkipped();
+    void ShowFinalStats();
+    engine::Sequence RewardedTimer();
+    void RewardInterstitial();
+    void RewardInterstitialSkipped();
+    void DoubleYourReward();
+    void GameEndNormal();
+    void LevelComplete();
+    void CalculateRewardAmount();
+    engine::Sequence LevelCompleteAction();
+    void LevelFailed();
+    engine::Sequence LevelFailedAction();
+    void MuteSound();
+    void UnmuteSound();
+
+    // Pause and navigation.
+    void PauseGame();
+    void ResumeGame();
+    void RetryLevel();
+    void restart();
+    void NextLevel();
+    void MainMenu();
+    engine::Sequence LoadScene();
+    void SetMasterVolFromSlider();
+    void SetGraphicsQuality(int level);
+    void SwitchMusic();
+    void ShowAds(int id);
+
+private:
+    Gameplay_Level_Props* CurrentLevelProps();
+    Gameplay_PlayerProps* CurrentPlayerProps();
+    engine::Rigidbody* BusBody();
+    void StopChase();
+    void StartLoading(const char* sceneName);
+
+    engine::Ref<engine::Rigidbody> busBody_;
+    int volumeListener_ = 0;
+    bool rewardDoubled_ = false;   // the double-coins reward has been paid
+};
+
+} // namespace game
