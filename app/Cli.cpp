@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include "app/SaveCommands.h"
+#include "app/SimCommand.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -75,6 +76,16 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     imp->add_option("FILE", importFile, "Progress record to import")->required();
     imp->fallthrough();
 
+    SimOptions sim;
+    CLI::App* simCmd = cli.add_subcommand("sim", "Play one highway run headless with an autopilot and report it");
+    simCmd->add_option("--mode", sim.mode, "0 one-way, 1 two-way, 2 time, 4 police chase");
+    simCmd->add_option("--env", sim.env, "0 greenland, 1 snow, 2 city, 3 desert");
+    simCmd->add_option("--vehicle", sim.vehicle, "Vehicle index in the catalogue");
+    simCmd->add_option("--level", sim.level, "Zero-based level index");
+    simCmd->add_option("--seconds", sim.seconds, "Simulated seconds before the run is called off");
+    simCmd->add_flag("--json", sim.json, "Print the report as one JSON object");
+    simCmd->fallthrough();
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -96,6 +107,12 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         if (*exp) return WithEngine(dir, seed, [&] { return SaveExport(exportFile, out, err); });
         if (*imp) return WithEngine(dir, seed, [&] { return SaveImport(importFile, out, err); });
         return 2;
+    }
+
+    if (*simCmd) {
+        sim.seed = seed;
+        sim.dataDir = dataDir;
+        return RunSim(sim, out, err);
     }
 
     std::string start = scene.empty() ? kFirstScene : scene;

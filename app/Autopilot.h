@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+
+#include <string>
+
+namespace engine {
+class VehicleController;
+}
+namespace game {
+class EndlessVehicleControl;
+class Zarn_GameController;
+} // namespace game
+
+namespace app {
+
+// Names of the highway scene's buttons the autopilot presses, as a player would.
+struct AutopilotButtons {
+    std::string laneChange = "LaneChangeButton";
+    std::string horn = "HornButton";
+    std::string reviveDecline = "ReviveSkipButton";
+    std::string doubleCoinsSkip = "DoubleCoinsSkipButton";
+};
+
+// Drives the bus of a highway run through the player's own inputs: the steering axis, taps of
+// the lane-change button when a vehicle is ahead in its lane, the horn when one is close, and
+// the decline buttons of the end-of-run offers. Deterministic: it reads only the scene.
+class Autopilot {
+public:
+    explicit Autopilot(game::Zarn_GameController& controller, AutopilotButtons buttons = {});
+
+    // Sets this frame's inputs; call before every frame.
+    void Step();
+    game::EndlessVehicleControl* Bus() const { return bus_.get(); }
+
+private:
+    void FindBus();
+    int NearestLane(float x) const;
+    void Press(const std::string& button, bool& held, bool want);
+
+    engine::Ref<game::Zarn_GameController> controller_;
+    engine::Ref<game::EndlessVehicleControl> bus_;
+    engine::Ref<engine::VehicleController> vehicle_;
+    AutopilotButtons buttons_;
+    float laneX_[8] = {-6.0f, -2.0f, 2.0f, 6.0f};
+    int laneCount_ = 4;
+    int targetLane_ = -1;
+    double nextTapAt_ = 0.0;
+    double hornUntil_ = 0.0;
+    double nextLaneMoveAt_ = 0.0;
+    bool tapHeld_ = false;
+    bool hornHeld_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace app {
+
+struct SimOptions {
+    int mode = 0;            // 0..4
+    int env = 0;             // 0..3
+    int vehicle = 0;         // index into the vehicle catalogue
+    int level = 0;           // zero-based
+    double seconds = 180.0;  // simulated seconds before the run is called off
+    std::uint32_t seed = 1;
+    std::string dataDir;     // empty: a fresh temporary folder, so a run never touches real progress
+    bool json = false;
+};
+
+// Plays one highway run headless with an autopilot and prints its report. Returns the process
+// exit status (2 for bad arguments).
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace app
