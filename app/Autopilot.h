@@ -16,10 +16,10 @@ namespace app {
 
 // Names of the highway scene's buttons the autopilot presses, as a player would.
 struct AutopilotButtons {
-    std::string laneChange = "LaneChangeButton";
-    std::string horn = "HornButton";
-    std::string reviveDecline = "ReviveSkipButton";
-    std::string doubleCoinsSkip = "DoubleCoinsSkipButton";
+    std::string laneChange = "LaneChangeBtn";
+    std::string horn = "HornBtn";
+    std::string reviveDecline = "ReviveSkipBtn";
+    std::string doubleCoinsSkip = "DoubleCoinsSkipBtn";
 };
 
 // Drives the bus of a highway run through the player's own inputs: the steering axis, taps of

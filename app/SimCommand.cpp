@@ -159,7 +159,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             if (lastLives >= 0 && bus->lives < lastLives) report.crashes += lastLives - bus->lives;
             lastLives = bus->lives;
         }
-        if (controller->isChasing) report.chaseStarted = true;
+        if (controller->policeCar && controller->policeCar->activeSelf()) report.chaseStarted = true;
         if (controller->isEnd) {
             if (controller->timeBased && controller->totalMinutes <= 0 && controller->totalSeconds <= 0)
                 report.ending = "clock";

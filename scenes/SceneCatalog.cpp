@@ -1,9 +1,17 @@
 #include "scenes/SceneCatalog.h"
 
+#include "engine/core/SceneManager.h"
+#include "scenes/GamePlayScene.h"
+
+#include <utility>
+
 namespace scenes {
 
 void RegisterAllScenes() {
-    // Scene builders join here as they are written.
+    auto add = [](const char* name, engine::SceneBuilder builder) {
+        if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::RegisterScene(name, std::move(builder));
+    };
+    add(kGamePlayScene, BuildGamePlayScene);
 }
 
 } // namespace scenes

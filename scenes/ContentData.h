@@ -1,0 +1,56 @@
+#pragma once
+
+#include "scenes/EnvironmentEntry.h"
+#include "scenes/LevelEntry.h"
+#include "scenes/VehicleEntry.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace scenes {
+
+// The game's tunable content: the bus catalogue, the highway levels and the environments, read
+// from scenes/data/*.json. Every member of every entry is checked; a file with any fault is
+// reported line by line (file, entry, member, what is wrong) and replaced as a whole by the
+// built-in content, which is the same as the shipped files, so the game always runs.
+class ContentData {
+public:
+    static constexpr const char* kVehiclesFile = "vehicles.json";
+    static constexpr const char* kLevelsFile = "levels.json";
+    static constexpr const char* kEnvironmentsFile = "environments.json";
+    // Installs point this at their copy of the data folder.
+    static constexpr const char* kDirectoryVariable = "BUSRUN_CONTENT_DIR";
+    static constexpr int kEnvironmentCount = 4;
+
+    std::vector<VehicleEntry> vehicles;
+    std::vector<LevelEntry> levels;
+    std::vector<EnvironmentEntry> environments;   // index = environment number
+
+    // The content of this run, read once on first use from Directory().
+    static const ContentData& Shared();
+    // The next Shared() reads the files again (tests, a changed content folder).
+    static void ResetShared();
+
+    // $BUSRUN_CONTENT_DIR when set and not empty, else the source tree's scenes/data.
+    static std::filesystem::path Directory();
+
+    static ContentData Load(const std::filesystem::path& directory);
+    static const ContentData& BuiltIn();
+
+    // One file each. A missing or unreadable file, bad JSON or any bad member gives the built-in
+    // list after logging every fault found.
+    static std::vector<VehicleEntry> LoadVehicles(const std::filesystem::path& file);
+    static std::vector<LevelEntry> LoadLevels(const std::filesystem::path& file);
+    static std::vector<EnvironmentEntry> LoadEnvironments(const std::filesystem::path& file);
+
+    // The same checks on a document's text; `source` names it in the messages. Empty when the
+    // text has any fault (each one logged).
+    static std::optional<std::vector<VehicleEntry>> ParseVehicles(std::string_view text, std::string_view source);
+    static std::optional<std::vector<LevelEntry>> ParseLevels(std::string_view text, std::string_view source);
+    static std::optional<std::vector<EnvironmentEntry>> ParseEnvironments(std::string_view text,
+                                                                           std::string_view source);
+};
+
+} // namespace scenes

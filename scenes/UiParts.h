@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/math/Math.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+namespace scenes::ui {
+
+// Where a widget sits: pinned to `anchor` (fractions of its parent, (0,0) bottom-left) at
+// `position` units from it, `size` units large, in the canvas' 1920x1080 reference.
+struct Place {
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 position{0.0f, 0.0f};
+    engine::Vec2 size{100.0f, 100.0f};
+};
+
+// Small builders the interface of every scene shares.
+engine::Canvas* AddCanvas(engine::Scene& scene, std::string name, int sortOrder = 0);
+// An object with a RectTransform only, to group widgets.
+engine::GameObject* Group(engine::Scene& scene, engine::Transform& parent, std::string name, const Place& place);
+// A full-screen panel: a tinted backdrop that also keeps taps off what lies beneath.
+engine::GameObject* Panel(engine::Scene& scene, engine::Transform& parent, std::string name,
+                          const engine::Vec4& backdrop = engine::Vec4(0.0f, 0.0f, 0.0f, 0.6f), bool active = false);
+engine::Text* Label(engine::Scene& scene, engine::Transform& parent, std::string name, std::string text,
+                    const Place& place, int fontSize = 36,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+engine::Image* Picture(engine::Scene& scene, engine::Transform& parent, std::string name, std::string sprite,
+                       const Place& place);
+// A button with its caption as a child (an empty caption adds none).
+engine::Button* MakeButton(engine::Scene& scene, engine::Transform& parent, std::string name, std::string caption,
+                           const Place& place, std::string sprite = "button");
+// A horizontal bar from `min` to `max` with a fill image and, optionally, a handle icon.
+engine::Slider* MakeSlider(engine::Scene& scene, engine::Transform& parent, std::string name, const Place& place,
+                           float min = 0.0f, float max = 1.0f, const char* handleSprite = nullptr);
+
+} // namespace scenes::ui

@@ -1,0 +1,213 @@
+#include "engine/storage/Json.h"
+#include "scenes/ContentData.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Json;
+using scenes::ContentData;
+using testing_support::LogCapture;
+
+std::filesystem::path ShippedDir() { return std::filesystem::path(BUSRUN_SCENE_DATA_DIR); }
+
+Json ShippedJson(const char* file) {
+    std::ifstream in(ShippedDir() / file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Json::parse(text.str());
+}
+
+bool AnyError(const LogCapture& log) {
+    for (const auto& line : log.Lines())
+        if (line.level == engine::LogLevel::Error) return true;
+    return false;
+}
+
+bool ErrorWithAll(const LogCapture& log, const std::vector<std::string>& parts) {
+    for (const auto& line : log.Lines()) {
+        if (line.level != engine::LogLevel::Error) continue;
+        bool all = true;
+        for (const auto& p : parts) all = all && line.text.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+// A scratch content folder holding copies of the shipped files, removed afterwards.
+class ContentDir {
+public:
+    ContentDir() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("busrun-content-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(path_);
+        for (const char* f : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile})
+            std::filesystem::copy_file(ShippedDir() / f, path_ / f, std::filesystem::copy_options::overwrite_existing);
+    }
+    ~ContentDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    void Write(const char* file, const std::string& text) const { std::ofstream(path_ / file) << text; }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(ContentData, ShippedFilesLoadCleanlyAndMatchTheBuiltInContent) {
+    LogCapture log;
+    ContentData loaded = ContentData::Load(ShippedDir());
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+
+    const ContentData& builtIn = ContentData::BuiltIn();
+    EXPECT_EQ(loaded.vehicles, builtIn.vehicles);
+    EXPECT_EQ(loaded.levels, builtIn.levels);
+    EXPECT_EQ(loaded.environments, builtIn.environments);
+
+    ASSERT_GE(loaded.vehicles.size(), 5u);
+    EXPECT_FALSE(loaded.vehicles.front().isLocked);
+    for (std::size_t i = 1; i < loaded.vehicles.size(); ++i) {
+        EXPECT_TRUE(loaded.vehicles[i].isLocked) << i;
+        EXPECT_GT(loaded.vehicles[i].unlockCoins, 0) << i;
+        EXPECT_GT(loaded.vehicles[i].videosToUnlock, 0) << i;
+    }
+    EXPECT_GE(loaded.levels.size(), 10u);
+    ASSERT_EQ(loaded.environments.size(), 4u);
+}
+
+struct BadMember {
+    const char* file;
+    const char* pointer;     // JSON pointer of the member to change
+    const char* value;       // JSON text of its new value; empty: remove it
+    std::vector<std::string> expected;   // fragments of one error line
+};
+
+class ContentFault : public ::testing::TestWithParam<BadMember> {};
+
+TEST_P(ContentFault, IsRefusedWithFileEntryAndMember) {
+    const BadMember& bad = GetParam();
+    Json doc = ShippedJson(bad.file);
+    const Json::json_pointer at(bad.pointer);
+    if (*bad.value) {
+        doc[at] = Json::parse(bad.value);
+    } else {
+        Json& parent = doc[at.parent_pointer()];
+        if (parent.is_array()) parent.erase(static_cast<std::size_t>(std::stoul(at.back())));
+        else parent.erase(at.back());
+    }
+
+    const std::string text = doc.dump();
+    const std::string source = std::string("data/") + bad.file;
+    LogCapture log;
+    bool refused = false;
+    if (std::string(bad.file) == ContentData::kVehiclesFile) refused = !ContentData::ParseVehicles(text, source);
+    else if (std::string(bad.file) == ContentData::kLevelsFile) refused = !ContentData::ParseLevels(text, source);
+    else refused = !ContentData::ParseEnvironments(text, source);
+
+    EXPECT_TRUE(refused);
+    std::vector<std::string> parts = bad.expected;
+    parts.push_back(source + ": ");
+    EXPECT_TRUE(ErrorWithAll(log, parts)) << (log.Lines().empty() ? "no log" : log.Lines().front().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Members, ContentFault,
+    ::testing::Values(
+        BadMember{"vehicles.json", "/vehicles/1/unlockCoins", "\"1500\"",
+                  {"vehicles[1] (coastline_express)", "\"unlockCoins\"", "whole number", "text \"1500\""}},
+        BadMember{"vehicles.json", "/vehicles/2/playerName", "", {"vehicles[2] (city_double_decker)", "\"playerName\" is missing"}},
+        BadMember{"vehicles.json", "/vehicles/0/playerHealth", "101", {"vehicles[0]", "\"playerHealth\"", "0 to 100", "101"}},
+        BadMember{"vehicles.json", "/vehicles/0/isLocked", "true", {"vehicles[0]", "first bus must be unlocked"}},
+        BadMember{"vehicles.json", "/vehicles/3/id", "\"metro_classic\"", {"vehicles[3]", "already used by vehicles[0]"}},
+        BadMember{"vehicles.json", "/vehicles/1/unlockType", "\"gems\"", {"vehicles[1]", "\"unlockType\"", "\"gems\""}},
+        BadMember{"vehicles.json", "/vehicles/2/body/color", "[200, 30]", {"vehicles[2]", "body", "\"color\"", "a list of 2"}},
+        BadMember{"vehicles.json", "/vehicles/2/body/height", "3.0", {"vehicles[2]", "two decks"}},
+        BadMember{"vehicles.json", "/vehicles/1/handling/maxSpeed", "90", {"vehicles[1]", "handling", "\"maxSpeed\""}},
+        BadMember{"vehicles.json", "/vehicles/1/paintTextures", "[]", {"vehicles[1]", "\"paintTextures\""}},
+        BadMember{"vehicles.json", "/vehicles", "{}", {"document", "\"vehicles\" must be a list"}},
+        BadMember{"levels.json", "/levels/3/timeInSeconds", "0", {"levels[3] (level 4)", "timed level"}},
+        BadMember{"levels.json", "/levels/0/winReward", "-1", {"levels[0] (level 1)", "\"winReward\""}},
+        BadMember{"levels.json", "/levels/5/spawnPoint/position", "[9.0, 1.0, 20.0]", {"levels[5]", "spawnPoint", "off the road"}},
+        BadMember{"levels.json", "/levels/5/spawnPoint/position", "[2.0, 1.0, 900.0]", {"levels[5]", "spawnPoint", "z 900"}},
+        BadMember{"levels.json", "/levels/2/spawnPoint/yaw", "90", {"levels[2]", "spawnPoint", "\"yaw\""}},
+        BadMember{"levels.json", "/levels/7/spawnPoint", "", {"levels[7] (level 8)", "\"spawnPoint\" is missing"}},
+        BadMember{"levels.json", "/levels/1/isTimeBased", "1", {"levels[1]", "\"isTimeBased\"", "true or false"}},
+        BadMember{"environments.json", "/environments/3", "", {"document", "4 entries, not 3"}},
+        BadMember{"environments.json", "/environments/1/name", "\"Desert\"", {"environments[1] (Snow)", "\"name\""}},
+        BadMember{"environments.json", "/environments/2/fog/density", "-0.5", {"environments[2] (City) fog", "\"density\""}},
+        BadMember{"environments.json", "/environments/0/sun/color", "[255, 300, 0]", {"environments[0]", "sun", "channel 1"}}));
+
+TEST(ContentData, LockedBusSoldForCoinsNeedsNoVideos) {
+    Json doc = ShippedJson(ContentData::kVehiclesFile);
+    doc["vehicles"][4]["videosToUnlock"] = 0;
+    LogCapture log;
+    auto vehicles = ContentData::ParseVehicles(doc.dump(), "vehicles.json");
+    ASSERT_TRUE(vehicles);
+    EXPECT_EQ((*vehicles)[4].videosToUnlock, 0);
+    EXPECT_FALSE(AnyError(log));
+}
+
+TEST(ContentData, UnknownMemberIsPointedOutButTheFileStillLoads) {
+    Json doc = ShippedJson(ContentData::kLevelsFile);
+    doc["levels"][0]["winRewrd"] = 5;
+    LogCapture log;
+    auto levels = ContentData::ParseLevels(doc.dump(), "levels.json");
+    ASSERT_TRUE(levels);
+    EXPECT_FALSE(AnyError(log));
+    EXPECT_TRUE(log.HasContaining("levels[0] (level 1): unknown member \"winRewrd\""));
+}
+
+TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
+    ContentDir dir;
+    std::filesystem::remove(dir.path() / ContentData::kVehiclesFile);
+    dir.Write(ContentData::kLevelsFile, "{ \"levels\": [ {\"winReward\": 1,,] }");
+    Json envs = ShippedJson(ContentData::kEnvironmentsFile);
+    envs["environments"][2]["sun"]["pitch"] = "high";
+    dir.Write(ContentData::kEnvironmentsFile, envs.dump());
+
+    LogCapture log;
+    ContentData loaded = ContentData::Load(dir.path());
+    EXPECT_EQ(loaded.vehicles, ContentData::BuiltIn().vehicles);
+    EXPECT_EQ(loaded.levels, ContentData::BuiltIn().levels);
+    EXPECT_EQ(loaded.environments, ContentData::BuiltIn().environments);
+
+    const std::string vehicles = (dir.path() / ContentData::kVehiclesFile).string();
+    const std::string levels = (dir.path() / ContentData::kLevelsFile).string();
+    const std::string environments = (dir.path() / ContentData::kEnvironmentsFile).string();
+    EXPECT_TRUE(ErrorWithAll(log, {vehicles, "does not exist", "BUSRUN_CONTENT_DIR"}));
+    EXPECT_TRUE(ErrorWithAll(log, {vehicles, "built-in bus catalogue"}));
+    EXPECT_TRUE(ErrorWithAll(log, {levels, "not valid JSON"}));
+    EXPECT_TRUE(ErrorWithAll(log, {levels, "built-in levels"}));
+    EXPECT_TRUE(ErrorWithAll(log, {environments, "environments[2] (City) sun", "\"pitch\"", "the text \"high\""}));
+    EXPECT_TRUE(ErrorWithAll(log, {environments, "built-in environments"}));
+}
+
+TEST(ContentData, ContentFolderCanBeMovedByTheEnvironment) {
+    ContentDir dir;
+    Json levels = ShippedJson(ContentData::kLevelsFile);
+    levels["levels"] = Json::array({levels["levels"][0]});   // level 1 only
+    dir.Write(ContentData::kLevelsFile, levels.dump());
+
+    ::setenv(ContentData::kDirectoryVariable, dir.path().c_str(), 1);
+    ContentData::ResetShared();
+    EXPECT_EQ(ContentData::Directory(), dir.path());
+    const std::size_t moved = ContentData::Shared().levels.size();
+    ::unsetenv(ContentData::kDirectoryVariable);
+    ContentData::ResetShared();
+
+    EXPECT_EQ(moved, 1u);
+    EXPECT_EQ(ContentData::Directory(), ShippedDir());
+    EXPECT_EQ(ContentData::Shared().levels.size(), ContentData::BuiltIn().levels.size());
+}
+
+} // namespace
