@@ -14,6 +14,7 @@
 #include "game/gameplay/Zarn_GameController.h"
 
 #include <chrono>
+#include <cmath>
 #include <ostream>
 
 namespace app {
@@ -173,7 +174,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
     report.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-    report.simulatedSeconds = engine::Time::realtimeSinceStartup - start;
+    // Whole milliseconds: the virtual clock sums float frame lengths.
+    report.simulatedSeconds = std::round((engine::Time::realtimeSinceStartup - start) * 1000.0) / 1000.0;
     report.vehiclesPassed = controller->trafficCount;
     report.livesLeft = pilot.Bus() ? pilot.Bus()->lives : 0;
     report.coinsAfter = game::SaveData::Instance().Coins;
