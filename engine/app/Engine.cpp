@@ -57,6 +57,9 @@ Engine* Engine::Current() { return g_engine; }
 
 void Engine::SetPhysics(std::unique_ptr<FixedStepSystem> physics) { physics_ = std::move(physics); }
 void Engine::SetRenderer(std::unique_ptr<RenderSystem> renderer) { renderer_ = std::move(renderer); }
+void Engine::SetAudio(std::unique_ptr<AudioBackend> audio) {
+    if (audio) audio_ = std::move(audio);
+}
 
 template <class F>
 void Engine::RunStep(Step step, F&& body) {

@@ -43,6 +43,9 @@ public:
     FixedStepSystem* physics() { return physics_.get(); }
     void SetRenderer(std::unique_ptr<RenderSystem> renderer);
     AudioBackend& audio() { return *audio_; }
+    // Installs the sound device (windowed runs). Before the first scene loads: voices already
+    // playing stay with the old backend. Null keeps the current one.
+    void SetAudio(std::unique_ptr<AudioBackend> audio);
     bool headless() const { return desc_.headless; }
 
     // Milliseconds spent in each step of the last frame (measured when printTimings is on or

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/input/InputState.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+// Keyboard, mouse and gamepads of a windowed run, folded into one InputState per frame.
+//
+// The frame loop calls BeginFrame() before polling, then HandleEvent() for every event the
+// interface layer did not take (ImGuiLayer::ProcessEvent returned false), then reads State().
+// A left press that reaches HandleEvent therefore landed on the road: it is a lane-change tap,
+// or a grab of the on-screen steering wheel when it falls inside the wheel's area. Releases
+// may be passed on even when the interface took them; letting go of nothing changes nothing.
+//
+// Keys: W/Up throttle, S/Down brake, A/Left and D/Right steer, Space/E lane change, H/Q horn,
+// Escape/P pause. Mouse: left on the road taps, right holds the horn, movement tilts. Pad:
+// left stick steers, triggers drive and brake, d-pad steers, A lane change, X/B horn, Start pause.
+class InputSystem {
+public:
+    static constexpr int kMaxPads = 4;
+    static constexpr float kStickDeadZone = 0.15f;
+    static constexpr float kTriggerDeadZone = 0.05f;
+    // Tilt a full key press, a full stick or the mouse at the window's edge stands for: a phone
+    // turned 45 degrees, which is full lock at the default sensitivity.
+    static constexpr float kTiltRange = 0.5f;
+    static constexpr const char* kMappingFileName = "gamecontrollerdb.txt";
+
+    static InputSystem& Instance();
+
+    // With openControllers, the first BeginFrame starts SDL's game controller support and loads
+    // the community mapping file; tests that only feed made-up events leave it off.
+    explicit InputSystem(bool openControllers = true);
+    ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    void BeginFrame();
+    void HandleEvent(const SDL_Event& e);
+    const InputState& State() const { return state_; }
+
+    // The on-screen wheel in window coordinates; set each frame by the player bridge while the
+    // wheel is shown. Presses inside it grab the wheel instead of tapping the road.
+    void SetWheelArea(float centreX, float centreY, float radius);
+    void ClearWheelArea() { wheelArea_.radius = 0.0f; }
+    bool WheelAreaContains(float x, float y) const;
+
+    // Lets go of everything: keys, buttons, the wheel (window lost focus, pad unplugged).
+    void ReleaseAll();
+    // Closes the pads; call before SDL_Quit.
+    void Shutdown();
+
+    // Adds the mappings of the first file of `candidates` that exists and returns how many were
+    // added: 0 when none exists or it holds none for this system, -1 when it cannot be read.
+    // A file that adds nothing is logged.
+    static int LoadControllerMappings(const std::vector<std::filesystem::path>& candidates);
+    // The data folder's mapping file, then the usual system places.
+    static std::vector<std::filesystem::path> MappingCandidates();
+
+private:
+    enum class TiltDevice { KeysOrStick, Mouse };
+    struct Pad {
+        SDL_JoystickID id = -1;
+        SDL_GameController* handle = nullptr;
+        std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
+        std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
+    };
+    struct WheelArea {
+        float x = 0.0f, y = 0.0f, radius = 0.0f;
+    };
+
+    void OpenControllers();
+    Pad* FindPad(SDL_JoystickID id, bool create);
+    void OnKey(const SDL_KeyboardEvent& k, bool down);
+    void OnPadButton(const SDL_ControllerButtonEvent& b, bool down);
+    void OnMouseButton(const SDL_MouseButtonEvent& b, bool down);
+    void OnMouseMotion(float x, float y);
+    void UpdateWindowSize(Uint32 windowId);
+    float PadAxis(SDL_GameControllerAxis axis) const;
+    bool PadButton(SDL_GameControllerButton button) const;
+    float WheelAngleAt(float x, float y) const;
+    // Derives the driving values from the raw devices, and the lane-change edge.
+    void Recompute();
+
+    InputState state_;
+    std::array<Pad, kMaxPads> pads_{};
+    WheelArea wheelArea_;
+    TiltDevice tiltDevice_ = TiltDevice::KeysOrStick;
+    bool roadHeld_ = false;
+    bool rightMouseHeld_ = false;
+    bool wheelDragging_ = false;
+    float wheelLastAngle_ = 0.0f;
+    float wheelDragAngle_ = 0.0f;
+    bool openControllers_ = true;
+    bool controllersOpened_ = false;
+};
+
+} // namespace engine
