@@ -1,7 +1,9 @@
 #include "app/Cli.h"
 
 #include "app/SaveCommands.h"
+#include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
+#include "app/WindowedGame.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -19,7 +21,10 @@ namespace app {
 
 namespace {
 
-constexpr const char* kFirstScene = "ConsentScene";
+// The menus start the game once they exist; until then a run goes straight to the highway.
+std::string FirstScene() {
+    return engine::SceneManager::IsRegistered("ConsentScene") ? "ConsentScene" : "MyGamePlay";
+}
 
 std::string KnownScenes() {
     std::string list;
@@ -76,6 +81,28 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     imp->add_option("FILE", importFile, "Progress record to import")->required();
     imp->fallthrough();
 
+    WindowedOptions win;
+    bool windowedFlag = false, vsyncFlag = false, novsyncFlag = false, nosound = false;
+    cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen");
+    cli.add_flag("--windowed", windowedFlag, "In a window (the default)");
+    cli.add_option("--screensize", win.screenSize, "Window size, WxH (default 1280x720)");
+    cli.add_flag("--nosound", nosound, "Play without sound");
+    cli.add_flag("--vsync", vsyncFlag, "Wait for the display's refresh (the default)");
+    cli.add_flag("--novsync", novsyncFlag, "Do not wait for the display's refresh");
+
+    ScreenshotOptions shot;
+    CLI::App* shotCmd = cli.add_subcommand("screenshot", "Render a scene without a display and write a PNG");
+    shotCmd->add_option("--scene", shot.scene, "Scene to render");
+    shotCmd->add_option("--out", shot.out, "PNG file to write")->required();
+    shotCmd->add_option("--frames", shot.frames, "Frames played before the picture")->check(CLI::Range(1, 100000));
+    shotCmd->add_option("--screensize", shot.screenSize, "Picture size, WxH");
+    shotCmd->add_option("--env", shot.env, "Environment 0..3 (greenland, snow, city, desert)");
+    shotCmd->add_option("--mode", shot.mode, "Mode 0..4");
+    shotCmd->add_option("--vehicle", shot.vehicle, "Vehicle index");
+    shotCmd->add_option("--quality", shot.quality, "Quality level 0..2");
+    shotCmd->add_option("--click", shot.clicks, "Widget to tap before the picture (repeatable)");
+    shotCmd->fallthrough();
+
     SimOptions sim;
     CLI::App* simCmd = cli.add_subcommand("sim", "Play one highway run headless with an autopilot and report it");
     simCmd->add_option("--mode", sim.mode, "0 one-way, 1 two-way, 2 time, 4 police chase");
@@ -109,13 +136,19 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         return 2;
     }
 
+    if (*shotCmd) {
+        shot.seed = seed;
+        shot.dataDir = dataDir;
+        return RunScreenshot(shot, out, err);
+    }
+
     if (*simCmd) {
         sim.seed = seed;
         sim.dataDir = dataDir;
         return RunSim(sim, out, err);
     }
 
-    std::string start = scene.empty() ? kFirstScene : scene;
+    std::string start = scene.empty() ? FirstScene() : scene;
     if (!scene.empty() && !engine::SceneManager::IsRegistered(scene)) {
         err << "busrun: unknown scene '" << scene << "'. Known scenes: " << KnownScenes() << "\n";
         return 2;
@@ -127,8 +160,21 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     }
 
     if (!headless) {
-        // The windowed player joins with the renderer; until then play headless.
-        err << "busrun: no window backend yet; running headless.\n";
+        if (vsyncFlag && novsyncFlag) {
+            err << "busrun: --vsync and --novsync contradict each other\n";
+            return 2;
+        }
+        if (win.fullscreen && windowedFlag) {
+            err << "busrun: --fullscreen and --windowed contradict each other\n";
+            return 2;
+        }
+        win.vsync = !novsyncFlag;
+        win.sound = !nosound;
+        win.scene = start;
+        win.dataDir = dataDir;
+        if (seedGiven) win.seed = seed;
+        win.timings = timings;
+        return RunWindowed(win, out, err);
     }
     engine::HeadlessDesc desc;
     desc.seed = seedGiven ? seed : 1;

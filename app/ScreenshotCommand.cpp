@@ -1,0 +1,164 @@
+#include "app/ScreenshotCommand.h"
+
+#include "engine/app/WindowedRunner.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/storage/DataDir.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UiInput.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/core/Zarn_SaveLoad.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <ostream>
+#include <system_error>
+
+namespace app {
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string KnownScenes() {
+    std::string list;
+    for (auto& n : engine::SceneManager::RegisteredNames()) list += (list.empty() ? "" : ", ") + n;
+    return list.empty() ? "none" : list;
+}
+
+std::string CheckOptions(const ScreenshotOptions& o) {
+    if (o.out.empty()) return "--out FILE.png is required";
+    const std::string ext = Lower(std::filesystem::path(o.out).extension().string());
+    if (ext != ".png") return "--out must name a .png file (got '" + o.out + "')";
+    if (o.frames < 1 || o.frames > 100000) return "--frames must be 1..100000";
+    int w = 0, h = 0;
+    if (!ParseScreenSize(o.screenSize, w, h)) return "--screensize must be WxH with each side 64..8192 (got '" + o.screenSize + "')";
+    if (o.env < -1 || o.env > 3) return "--env must be 0..3 (greenland, snow, city, desert)";
+    if (o.mode < 0 || o.mode > 4) return "--mode must be 0..4 (0 one-way, 1 two-way, 2 time, 3 pick-up, 4 police chase)";
+    if (o.vehicle < 0) return "--vehicle must be 0 or more";
+    if (o.quality < -1 || o.quality > 2) return "--quality must be 0..2 (low, medium, high)";
+    if (o.framesAfterClicks < 0 || o.framesAfterClicks > 100000) return "frames after clicks must be 0..100000";
+    if (!engine::SceneManager::IsRegistered(o.scene))
+        return "unknown scene '" + o.scene + "'. Known scenes: " + KnownScenes();
+    return {};
+}
+
+// What the menus would have chosen before the scene: progress loaded once, then the choices.
+void ApplyChoices(const ScreenshotOptions& o) {
+    game::GameManager& gm = game::GameManager::Instance();
+    if (!gm.Initialized) {
+        gm.Initialized = true;
+        game::Zarn_SaveLoad::LoadProgress();
+    }
+    game::SaveData& save = game::SaveData::Instance();
+    const int env = o.env >= 0 ? o.env : save.SafeEnvironmentMode();
+    gm.selectedMode = o.mode;
+    gm.selectedEnv = env;
+    gm.selectedPlayer = o.vehicle;
+    gm.selectedTexture = o.vehicle;
+    gm.selectedLevel = 0;
+    gm.isPortrait = o.mode == 3;
+    engine::Prefs::SetInt("ScreenMode", o.mode == 3 ? 1 : 0);
+    engine::Prefs::SetInt("PoliceChase", o.mode == 4 ? 1 : 0);
+    save.EnvironmentMode = env;
+    save.GraphicLevel = engine::QualitySettings::SetQualityLevel(o.quality >= 0 ? o.quality : save.SafeGraphicLevel());
+    game::Zarn_SaveLoad::SaveProgress();
+}
+
+} // namespace
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = Lower(text).find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](const char* first, const char* last, int& value) {
+        auto [end, ec] = std::from_chars(first, last, value);
+        return ec == std::errc() && end == last && value >= 64 && value <= 8192;
+    };
+    return number(text.data(), text.data() + x, width) && number(text.data() + x + 1, text.data() + text.size(), height);
+}
+
+int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream& err) {
+    if (std::string problem = CheckOptions(options); !problem.empty()) {
+        err << "busrun screenshot: " << problem << "\n";
+        return 2;
+    }
+    int width = 0, height = 0;
+    ParseScreenSize(options.screenSize, width, height);
+
+    std::filesystem::path dataDir = options.dataDir;
+    const bool ownsDataDir = dataDir.empty();
+    if (ownsDataDir) {
+        try {
+            dataDir = engine::DataDir::MakeTemp("busrun-shot-");
+        } catch (const std::system_error& e) {
+            err << "busrun screenshot: no temporary folder for the run: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    struct RemoveAfter {
+        std::filesystem::path dir;
+        ~RemoveAfter() {
+            if (dir.empty()) return;
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } cleanup{ownsDataDir ? dataDir : std::filesystem::path()};
+
+    engine::WindowedDesc desc;
+    desc.window.title = "busrun screenshot";
+    desc.window.width = width;
+    desc.window.height = height;
+    desc.window.orientation = height > width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::Landscape;
+    desc.window.offscreen = true;   // no window flashes up, and the picture is the same with or without a display
+    desc.window.vsync = false;
+    desc.window.resizable = false;
+    desc.seed = options.seed;
+    desc.dataDir = dataDir;
+    desc.sound = false;
+    desc.fixedFrameSeconds = 1.0f / 60.0f;
+    std::string error;
+    std::unique_ptr<engine::WindowedRunner> runner = engine::WindowedRunner::Create(desc, error);
+    if (!runner) {
+        err << "busrun screenshot: " << error << "\n";
+        return 1;
+    }
+
+    ApplyChoices(options);
+    if (!runner->LoadScene(options.scene)) {
+        err << "busrun screenshot: the scene '" << options.scene << "' could not be built\n";
+        return 1;
+    }
+    for (int i = 0; i < options.frames; ++i) runner->Step();
+    if (!options.clicks.empty()) {
+        for (const std::string& name : options.clicks) {
+            if (!engine::UiInput::Click(name)) {
+                err << "busrun screenshot: cannot tap '" << name << "' (see the warning above)\n";
+                return 1;
+            }
+            runner->Step();
+        }
+        for (int i = 0; i < options.framesAfterClicks; ++i) runner->Step();
+    }
+    engine::RgbImage image;
+    runner->Step(&image);
+    if (image.rgb.empty()) {
+        err << "busrun screenshot: the picture could not be read back\n";
+        return 1;
+    }
+    if (!engine::Screenshot::WritePng(options.out, image, error)) {
+        err << "busrun screenshot: " << error << "\n";
+        return 1;
+    }
+    const engine::RenderStats& stats = runner->renderer().lastStats();
+    out << "busrun screenshot: wrote " << options.out << " (" << image.width << "x" << image.height << ", "
+        << options.scene << ", " << stats.drawCalls << " draw calls)\n";
+    return 0;
+}
+
+} // namespace app

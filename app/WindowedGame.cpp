@@ -1,0 +1,77 @@
+#include "app/WindowedGame.h"
+
+#include "app/ScreenshotCommand.h"
+#include "engine/app/WindowedRunner.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/storage/DataDir.h"
+#include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
+#include "game/core/Zarn_SaveLoad.h"
+
+#include <ostream>
+
+namespace app {
+
+namespace {
+
+// The scenes in the order the game reaches them; the first one built into this binary starts.
+constexpr const char* kStartScenes[] = {"ConsentScene", "MySplashScreen", "MyMainMenu", "MyGamePlay"};
+
+std::string FirstScene() {
+    for (const char* name : kStartScenes)
+        if (engine::SceneManager::IsRegistered(name)) return name;
+    return {};
+}
+
+} // namespace
+
+int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream& err) {
+    int width = 1280, height = 720;
+    if (!options.screenSize.empty() && !ParseScreenSize(options.screenSize, width, height)) {
+        err << "busrun: --screensize must be WxH with each side 64..8192 (got '" << options.screenSize << "')\n";
+        return 2;
+    }
+    const std::string scene = options.scene.empty() ? FirstScene() : options.scene;
+    if (scene.empty() || !engine::SceneManager::IsRegistered(scene)) {
+        err << "busrun: no scene '" << (scene.empty() ? "to start" : scene) << "' in this build\n";
+        return 2;
+    }
+
+    engine::WindowedDesc desc;
+    desc.window.width = width;
+    desc.window.height = height;
+    desc.window.orientation = height > width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::Landscape;
+    desc.window.fullScreen = options.fullscreen;
+    desc.window.vsync = options.vsync;
+    desc.seed = options.seed;
+    desc.dataDir = options.dataDir;
+    desc.sound = options.sound;
+    desc.printTimings = options.timings;
+    std::string error;
+    std::unique_ptr<engine::WindowedRunner> runner = engine::WindowedRunner::Create(desc, error);
+    if (!runner) {
+        err << "busrun: " << error << "\n";
+        return 1;
+    }
+
+    // Until the menus lead into play, a run starts from the saved choices, as the menus would.
+    game::GameManager& gm = game::GameManager::Instance();
+    if (!gm.Initialized) {
+        gm.Initialized = true;
+        game::Zarn_SaveLoad::LoadProgress();
+    }
+    const game::SaveData& save = game::SaveData::Instance();
+    gm.selectedEnv = save.SafeEnvironmentMode();
+    engine::QualitySettings::SetQualityLevel(save.SafeGraphicLevel());
+
+    if (!runner->LoadScene(scene)) {
+        err << "busrun: the scene '" << scene << "' could not be built\n";
+        return 1;
+    }
+    out << "busrun: playing '" << scene << "' (F11 full screen, F12 screenshot into " << engine::DataDir::Path().string()
+        << ")\n";
+    return runner->Run();
+}
+
+} // namespace app

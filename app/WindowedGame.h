@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct WindowedOptions {
+    bool fullscreen = false;        // --fullscreen (desktop full screen) / --windowed
+    std::string screenSize;         // --screensize WxH; empty: 1280x720
+    bool sound = true;              // --nosound turns it off
+    bool vsync = true;              // --vsync / --novsync
+    std::string scene;              // --scene; empty: the first scene the game has
+    std::string dataDir;            // --data-dir; empty: DataDir's usual place
+    std::optional<std::uint32_t> seed;   // --seed; none: from the clock
+    bool timings = false;           // --timings
+};
+
+// Plays the game in a window until the player closes it or quits from the game. Returns the
+// exit status: 0 after play, 1 when no window or GL 3.3 context can be had, 2 for bad options.
+int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream& err);
+
+} // namespace app

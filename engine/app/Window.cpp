@@ -1,0 +1,204 @@
+#include "engine/app/Window.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// The window is sized in landscape terms; a portrait window is the same size turned.
+void OrientedSize(ScreenOrientation o, int landscapeW, int landscapeH, int& w, int& h) {
+    const int longSide = std::max(landscapeW, landscapeH), shortSide = std::min(landscapeW, landscapeH);
+    w = o == ScreenOrientation::Portrait ? shortSide : longSide;
+    h = o == ScreenOrientation::Portrait ? longSide : shortSide;
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string& error) {
+    auto w = std::make_unique<Window>(Key{});
+    if (desc.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const int initResult = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (desc.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);   // later windows choose for themselves
+    if (initResult != 0) {
+        error = std::string("cannot start SDL video") + (desc.offscreen ? " (offscreen driver)" : "") + ": " +
+                SDL_GetError();
+        return nullptr;
+    }
+    w->videoInitialised_ = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // The renderer multisamples its own targets; the window's buffer stays plain.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+
+    w->orientation_ = desc.orientation;
+    w->landscapeWidth_ = std::clamp(desc.width, 64, 16384);
+    w->landscapeHeight_ = std::clamp(desc.height, 64, 16384);
+    int width = 0, height = 0;
+    OrientedSize(w->orientation_, w->landscapeWidth_, w->landscapeHeight_, width, height);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->fullScreen_ = desc.fullScreen;
+    SDL_SetWindowMinimumSize(w->window_, 320, 180);
+
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (SDL_GL_MakeCurrent(w->window_, w->context_) != 0) {
+        error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed; the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+                std::to_string(epoxy_gl_version() % 10);
+        return nullptr;
+    }
+    w->vsync_ = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!desc.vsync) SDL_GL_SetSwapInterval(0);
+    if (desc.vsync && !w->vsync_) Log::Warning(std::string("Window: vsync is not available: ") + SDL_GetError());
+    w->SetSleepAllowed(false);
+
+    Log::Info(std::string("Window: ") + std::to_string(width) + "x" + std::to_string(height) + " on " +
+              w->videoDriver() + ", " + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", GL " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + (w->vsync_ ? ", vsync" : ""));
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInitialised_) {
+        SDL_EnableScreenSaver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+const char* Window::videoDriver() const {
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name ? name : "?";
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void Window::SetFullScreen(bool on) {
+    if (on == fullScreen_) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Window: cannot ") + (on ? "enter" : "leave") + " full screen: " + SDL_GetError());
+        return;
+    }
+    fullScreen_ = on;
+    // Back in a window, it takes the size of the orientation it may have turned to meanwhile.
+    if (!on) ApplyWindowedSize();
+}
+
+void Window::SetOrientation(ScreenOrientation orientation) {
+    if (orientation == orientation_) return;
+    orientation_ = orientation;
+    if (!fullScreen_) ApplyWindowedSize();
+}
+
+void Window::ApplyWindowedSize() {
+    int w = 0, h = 0;
+    OrientedSize(orientation_, landscapeWidth_, landscapeHeight_, w, h);
+    // A landscape window turned on its side may not fit the display: shrink it, keeping its shape.
+    SDL_Rect usable;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        const double fit = std::min({1.0, 0.95 * usable.w / w, 0.95 * usable.h / h});
+        w = static_cast<int>(std::lround(w * fit));
+        h = static_cast<int>(std::lround(h * fit));
+    }
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window_, &cw, &ch);
+    if (cw == w && ch == h) return;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void Window::SetSleepAllowed(bool allowed) {
+    sleepAllowed_ = allowed;
+    if (allowed) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
+void Window::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+Viewport Window::viewport() const {
+    Viewport v;
+    DrawableSize(v.width, v.height);
+    if (!fullScreen_ || v.width <= 0 || v.height <= 0) return v;
+    const bool wantPortrait = orientation_ == ScreenOrientation::Portrait;
+    if (wantPortrait == (v.height > v.width)) return v;
+    // The other orientation on this display: the turned window's shape, centred, bars around it.
+    int w = 0, h = 0;
+    OrientedSize(orientation_, landscapeWidth_, landscapeHeight_, w, h);
+    const double aspect = static_cast<double>(w) / h;
+    int fitW = v.width, fitH = static_cast<int>(std::lround(v.width / aspect));
+    if (fitH > v.height) {
+        fitH = v.height;
+        fitW = static_cast<int>(std::lround(v.height * aspect));
+    }
+    v.x = (v.width - fitW) / 2;
+    v.y = (v.height - fitH) / 2;
+    v.width = fitW;
+    v.height = fitH;
+    return v;
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT || event.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return;
+    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) return;
+    // The player resized the window: remember it in landscape terms for the next turn.
+    const int w = event.window.data1, h = event.window.data2;
+    if (w <= 0 || h <= 0) return;
+    landscapeWidth_ = orientation_ == ScreenOrientation::Portrait ? h : w;
+    landscapeHeight_ = orientation_ == ScreenOrientation::Portrait ? w : h;
+}
+
+void Window::SyncWithScreen() {
+    if (Screen::fullScreen != fullScreen_) {
+        SetFullScreen(Screen::fullScreen);
+        Screen::fullScreen = fullScreen_;   // a refused change stays refused
+    }
+    SetOrientation(Screen::orientation);
+    const bool allowSleep = Screen::sleepTimeout != Screen::kNeverSleep;
+    if (allowSleep != sleepAllowed_) SetSleepAllowed(allowSleep);
+    const Viewport v = viewport();
+    Screen::width = v.width;
+    Screen::height = v.height;
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "engine/app/Screen.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct WindowDesc {
+    std::string title = "busrun";
+    int width = 1280;            // the landscape size; portrait swaps the two
+    int height = 720;
+    bool fullScreen = false;     // desktop full screen
+    bool vsync = true;
+    bool resizable = true;
+    bool hidden = false;
+    bool offscreen = false;      // SDL's offscreen video driver: a GL context with no display at all
+    ScreenOrientation orientation = ScreenOrientation::Landscape;
+};
+
+// Where the picture goes inside the drawable area, in pixels from the bottom left (GL's way).
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The SDL window with its OpenGL 3.3 core context (made current on creation). It follows the
+// Screen record: orientation, full screen and whether the screen may sleep.
+class Window {
+    struct Key {};   // only Create makes windows
+
+public:
+    explicit Window(Key) {}
+    // Null with `error` filled when no window or no GL 3.3 context can be had.
+    static std::unique_ptr<Window> Create(const WindowDesc& desc, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() const { return window_; }
+    void* glContext() const { return context_; }
+    const char* videoDriver() const;
+    bool vsync() const { return vsync_; }
+    // Refresh rate of the window's display, 60 when the system does not say.
+    int refreshRate() const;
+
+    void SwapBuffers();
+
+    bool fullScreen() const { return fullScreen_; }
+    void SetFullScreen(bool on);
+    void ToggleFullScreen() { SetFullScreen(!fullScreen_); }
+
+    ScreenOrientation orientation() const { return orientation_; }
+    // A window turns (width and height swap, shrunk to fit the display); full screen letterboxes.
+    void SetOrientation(ScreenOrientation orientation);
+    void SetSleepAllowed(bool allowed);
+
+    void DrawableSize(int& width, int& height) const;
+    // All of the drawable, or the letterboxed part when full screen does not match the orientation.
+    Viewport viewport() const;
+
+    // Size changes made by the player or the system.
+    void HandleEvent(const SDL_Event& event);
+    // Applies what game code asked of Screen and writes back the picture's size.
+    void SyncWithScreen();
+
+private:
+    void ApplyWindowedSize();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoInitialised_ = false;
+    bool vsync_ = false;
+    bool fullScreen_ = false;
+    bool sleepAllowed_ = false;
+    ScreenOrientation orientation_ = ScreenOrientation::Landscape;
+    int landscapeWidth_ = 1280;   // the windowed size as it would be in landscape
+    int landscapeHeight_ = 720;
+};
+
+} // namespace engine

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "engine/app/Systems.h"
+#include "engine/math/Math.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class GameObject;
+class GlMeshCache;
+class GlRenderTargets;
+class GlShader;
+class GlTextureCache;
+class Light;
+class LineRenderer;
+struct Material;
+class Mesh;
+struct RibbonVertex;
+
+struct RenderDesc {
+    int width = 1280;           // the drawable area to start with; SetTarget follows the window
+    int height = 720;
+    int shadowMapSize = 2048;
+};
+
+// What the last frame cost the GPU, for benchmarks and the timings flag.
+struct RenderStats {
+    int drawCalls = 0;          // every glDraw* call
+    int meshBatches = 0;        // instanced draws of one mesh with one texture
+    int objectsDrawn = 0;       // mesh renderers drawn in the main view
+    int objectsCulled = 0;      // outside the main view
+    int shadowCasters = 0;
+    long long triangles = 0;
+    int lines = 0;
+    int views = 0;              // the main camera plus any inset (the rear-view mirror)
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    int msaaSamples = 0;
+    bool shadows = false;
+    bool hasCamera = false;
+};
+
+// The OpenGL 3.3 renderer: flat-coloured meshes under one directional light and ambient light,
+// exponential (or linear) fog, the sky gradient of RenderSettings' sky material, the sun's
+// shadow map and multisampling as the quality tier asks, ribbons for LineRenderers. Every
+// object of one mesh and texture is one instanced draw, whatever its colour, so scenery costs
+// a draw per kind of prop rather than per prop. Needs a current GL context for its whole life.
+//
+// Sky material: `color` is the zenith, `emission` the horizon (the fog colour, else a paler
+// zenith, when the emission is black).
+class GlRenderer : public RenderSystem {
+    struct Key {};
+
+public:
+    explicit GlRenderer(Key);
+    // Null with `error` filled when the shaders or targets cannot be made.
+    static std::unique_ptr<GlRenderer> Create(const RenderDesc& desc, std::string& error);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Render(World& world) override;
+
+    // The window's drawable size and the part of it the picture fills (letterboxing), in GL
+    // pixels from the bottom left.
+    void SetTarget(int drawableWidth, int drawableHeight, int viewportX, int viewportY, int viewportWidth,
+                   int viewportHeight);
+    // Drawn over the finished scene with the window's framebuffer bound (the interface).
+    using Overlay = std::function<void(World&, int drawableWidth, int drawableHeight)>;
+    void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
+
+    const RenderStats& lastStats() const { return stats_; }
+    // The camera the last frame was drawn from (null when the scene had none).
+    const Camera* lastCamera() const { return lastCamera_; }
+
+private:
+    struct SceneItem {
+        Mat4 model;
+        Vec4 color;
+        Vec4 emission;
+        Vec3 center;            // world bounding sphere
+        float radius;
+        int mesh;
+        int texture;
+        bool transparent;
+        bool castsShadow;
+    };
+    struct LineItem {
+        const LineRenderer* line;
+        Mat4 model;
+    };
+    struct DrawRef {
+        std::uint64_t key;
+        std::uint32_t item;
+        bool operator<(const DrawRef& o) const { return key < o.key; }
+    };
+    struct Batch {
+        int mesh;
+        int texture;
+        bool transparent;
+        std::uint32_t firstInstance;
+        std::uint32_t count;
+    };
+    struct View {
+        Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
+        Vec3 eye{0.0f};
+        bool mirrored = false;
+        int x = 0, y = 0, width = 0, height = 0;   // in the scene target
+        std::size_t firstBatch = 0, endBatch = 0;
+        std::size_t firstLineVertex = 0, endLineVertex = 0;
+        const Camera* camera = nullptr;
+    };
+
+    bool Init(const RenderDesc& desc, std::string& error);
+    void Gather(World& world);
+    void Visit(GameObject& object, const Mat4& parent);
+    void AddItem(const std::shared_ptr<const Mesh>& mesh, const Material& material, const Mat4& model);
+    const Camera* ChooseCamera(const Camera*& inset) const;
+    void SetupView(View& v, const Camera& camera, int x, int y, int width, int height, bool mirrored);
+    void BuildBatches(View& v, bool shadowPass);
+    void BuildLines(View& v);
+    void SetupShadow();
+    void UploadInstances();
+    void DrawShadowPass();
+    void DrawView(const View& v, bool clear);
+    void DrawBatches(const View& v, bool transparent, bool shadowPass);
+    void DrawSky(const View& v);
+    void DrawLines(const View& v);
+
+    RenderDesc desc_;
+    std::unique_ptr<GlShader> meshShader_, shadowShader_, skyShader_, lineShader_;
+    std::unique_ptr<GlMeshCache> meshes_;
+    std::unique_ptr<GlTextureCache> textures_;
+    std::unique_ptr<GlRenderTargets> targets_;
+    unsigned instanceBuffer_ = 0;
+    std::size_t instanceCapacity_ = 0;   // in Vec4s
+    unsigned emptyVao_ = 0;
+    unsigned lineVao_ = 0, lineBuffer_ = 0;
+    std::size_t lineCapacity_ = 0;
+
+    std::vector<SceneItem> items_;
+    std::vector<LineItem> lineItems_;
+    std::vector<const Camera*> cameras_;
+    std::vector<DrawRef> drawRefs_;
+    std::vector<Batch> batches_;
+    std::vector<Vec4> instanceData_;
+    std::vector<RibbonVertex> lineVertices_;
+    std::vector<Vec3> lineScratch_;
+
+    const Light* sun_ = nullptr;
+    Vec3 sunDirection_{0.0f, -1.0f, 0.0f};
+    Vec3 sunColor_{0.0f};
+    View main_, inset_, shadowView_;
+    bool hasInset_ = false;
+    bool shadowsOn_ = false;
+    Mat4 shadowMatrix_{1.0f};
+
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    int viewportX_ = 0, viewportY_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
+    Overlay overlay_;
+    RenderStats stats_;
+    const Camera* lastCamera_ = nullptr;
+    int frame_ = 0;
+    bool warnedNoCamera_ = false;
+    bool warnedTargets_ = false;
+    bool warnedNonFinite_ = false;
+};
+
+} // namespace engine
