@@ -138,8 +138,12 @@ int GlMeshCache::Acquire(const std::shared_ptr<const Mesh>& mesh, int frame) {
     return index;
 }
 
-void GlMeshCache::Bind(int index, unsigned instanceBuffer, std::size_t byteOffset) const {
-    glBindVertexArray(at(index).vao);
+void GlMeshCache::Bind(int index, unsigned instanceBuffer, std::size_t byteOffset) {
+    GlMesh& m = meshes_[static_cast<std::size_t>(index)];
+    glBindVertexArray(m.vao);
+    if (m.instanceBuffer == instanceBuffer && m.instanceOffset == byteOffset) return;
+    m.instanceBuffer = instanceBuffer;
+    m.instanceOffset = byteOffset;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const GLsizei stride = kInstanceVec4s * sizeof(Vec4);
     for (GLuint i = 0; i < kInstanceVec4s; ++i)

@@ -30,6 +30,8 @@ struct GlMesh {
     float radius = 0.0f;
     std::shared_ptr<const Mesh> mesh;   // held so its address cannot be reused while cached
     int lastUsedFrame = 0;
+    unsigned instanceBuffer = 0;        // where the per-object attributes were last pointed
+    std::size_t instanceOffset = 0;
 };
 
 // GPU buffers of the meshes in use, uploaded on first sight and shared by every object that
@@ -49,7 +51,9 @@ public:
     int Acquire(const std::shared_ptr<const Mesh>& mesh, int frame);
     const GlMesh& at(int index) const { return meshes_[static_cast<std::size_t>(index)]; }
     // Binds the mesh's vertex array with the per-object attributes read from `buffer` at `offset`.
-    void Bind(int index, unsigned instanceBuffer, std::size_t byteOffset) const;
+    // The pointers are only set again when the buffer or offset changed: software GL rebuilds
+    // its vertex fetch for every new layout, which costs far more than the draw.
+    void Bind(int index, unsigned instanceBuffer, std::size_t byteOffset);
     // Frees meshes no object has shown for `idleFrames` frames.
     void EvictIdle(int frame, int idleFrames);
     std::size_t liveCount() const { return byMesh_.size(); }

@@ -107,7 +107,7 @@ out vec4 fragColor;
 
 const char* kMeshFragmentBody = R"(
 float SunVisible() {
-    vec3 p = vShadow.xyz / vShadow.w;
+    vec3 p = clamp(vShadow.xyz / vShadow.w, vec3(-1.0), vec3(2.0));
     if (p.z >= 1.0) return 1.0;
     float t = uShadowTexel;
     float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t) * 0.5, p.z))
@@ -117,7 +117,10 @@ float SunVisible() {
     return s * 0.25;
 }
 void main() {
-    vec4 tex = texture(uTexture, vTex);
+    // Lanes of a pixel block outside the triangle carry extrapolated, even infinite, coordinates;
+    // bounded ones keep a software rasteriser's sampler on its fast path (unbounded ones cost
+    // seconds a frame under multisampling).
+    vec4 tex = texture(uTexture, clamp(vTex, vec2(-8192.0), vec2(8192.0)));
     if (tex.a < uCutout) discard;
     vec3 multiplier = tex.rgb * 2.0;   // textures hold multipliers at half scale
     vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
@@ -126,6 +129,9 @@ void main() {
     // Sky light from above and a little bounce from below, so faces out of the sun still read.
     float hemi = 0.78 + 0.22 * n.y;
     vec3 color = vColor.rgb * multiplier * (uAmbient * hemi + uSunColor * ndl * sun) + vEmission;
+    // A bright sun on pale sand or snow would clip to flat white; roll the top off instead.
+    vec3 over = max(color - 0.8, 0.0);
+    color = min(color, 0.8) + 0.2 * (1.0 - exp(-over * 5.0));
     fragColor = vec4(ApplyFog(color, vWorld), vColor.a * tex.a);
 }
 )";
@@ -288,8 +294,13 @@ bool GlRenderer::Init(const RenderDesc& desc, std::string& error) {
     if (!(shadowShader_ = GlShader::Create("shadow", kShadowVertex, kShadowFragment, error))) return false;
     if (!(skyShader_ = GlShader::Create("sky", kSkyVertex, kSkyFragment, error))) return false;
     if (!(lineShader_ = GlShader::Create("line", kLineVertex, lineFragment.c_str(), error))) return false;
+    baseInstance_ = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
     meshes_ = std::make_unique<GlMeshCache>();
-    textures_ = std::make_unique<GlTextureCache>();
+    const char* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string gpu = rendererName ? rendererName : "";
+    software_ = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
+                gpu.find("SwiftShader") != std::string::npos;
+    textures_ = std::make_unique<GlTextureCache>(!software_);
     targets_ = std::make_unique<GlRenderTargets>();
 
     glGenBuffers(1, &instanceBuffer_);
@@ -700,9 +711,15 @@ void GlRenderer::DrawBatches(const View& v, bool transparent, bool shadowPass) {
             glUniform1f(cutLoc, t.cutout ? 0.5f : 0.0f);
             boundTexture = batch.texture;
         }
-        meshes_->Bind(batch.mesh, instanceBuffer_, batch.firstInstance * kInstanceVec4s * sizeof(Vec4));
         const GlMesh& m = meshes_->at(batch.mesh);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+        if (baseInstance_) {
+            meshes_->Bind(batch.mesh, instanceBuffer_, 0);
+            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                                static_cast<GLsizei>(batch.count), batch.firstInstance);
+        } else {
+            meshes_->Bind(batch.mesh, instanceBuffer_, batch.firstInstance * kInstanceVec4s * sizeof(Vec4));
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+        }
         ++stats_.drawCalls;
         ++stats_.meshBatches;
         stats_.triangles += static_cast<long long>(m.indexCount / 3) * batch.count;

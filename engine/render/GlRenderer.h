@@ -139,6 +139,8 @@ private:
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlRenderTargets> targets_;
     unsigned instanceBuffer_ = 0;
+    bool baseInstance_ = false;
+    bool software_ = false;       // a CPU rasteriser: no anisotropic filtering   // GL 4.2: batches pick their instances without re-pointing attributes
     std::size_t instanceCapacity_ = 0;   // in Vec4s
     unsigned emptyVao_ = 0;
     unsigned lineVao_ = 0, lineBuffer_ = 0;

@@ -19,7 +19,9 @@ struct GlTexture {
 // plain white (no texture). Needs a current GL context for its whole life.
 class GlTextureCache {
 public:
-    GlTextureCache();
+    // Anisotropic filtering sharpens the road towards the horizon; a software rasteriser pays
+    // for it with most of its frame, so it can be left off.
+    explicit GlTextureCache(bool anisotropic);
     ~GlTextureCache();
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
