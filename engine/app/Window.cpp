@@ -63,7 +63,7 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string& erro
         return nullptr;
     }
     w->fullScreen_ = desc.fullScreen;
-    SDL_SetWindowMinimumSize(w->window_, 320, 180);
+    SDL_SetWindowMinimumSize(w->window_, 160, 160);   // the same either way up
 
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
@@ -165,11 +165,11 @@ Viewport Window::viewport() const {
     // The other orientation on this display: the turned window's shape, centred, bars around it.
     int w = 0, h = 0;
     OrientedSize(orientation_, landscapeWidth_, landscapeHeight_, w, h);
-    const double aspect = static_cast<double>(w) / h;
-    int fitW = v.width, fitH = static_cast<int>(std::lround(v.width / aspect));
+    const double widthOverHeight = static_cast<double>(w) / h;
+    int fitW = v.width, fitH = static_cast<int>(std::lround(v.width / widthOverHeight));
     if (fitH > v.height) {
         fitH = v.height;
-        fitW = static_cast<int>(std::lround(v.height * aspect));
+        fitW = static_cast<int>(std::lround(v.height * widthOverHeight));
     }
     v.x = (v.width - fitW) / 2;
     v.y = (v.height - fitH) / 2;

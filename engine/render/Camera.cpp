@@ -6,11 +6,11 @@
 
 namespace engine {
 
-Mat4 Camera::ProjectionMatrix(float aspect) const {
+Mat4 Camera::ProjectionMatrix(float widthOverHeight) const {
     const float fov = Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;
     const float nearPlane = std::max(nearClipPlane, 1e-4f);
     const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
-    return glm::perspectiveLH_NO(fov, aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
+    return glm::perspectiveLH_NO(fov, widthOverHeight > 0.0f ? widthOverHeight : 1.0f, nearPlane, farPlane);
 }
 
 Mat4 Camera::ViewMatrix() const {

@@ -16,8 +16,8 @@ public:
     float depth = 0.0f;
     bool enabled = true;
 
-    // Left-handed, to match +x right, +y up, +z forward; aspect is width over height.
-    Mat4 ProjectionMatrix(float aspect) const;
+    // Left-handed, to match +x right, +y up, +z forward; widthOverHeight is the picture's shape.
+    Mat4 ProjectionMatrix(float widthOverHeight) const;
     Mat4 ViewMatrix() const;
 };
 

@@ -27,7 +27,7 @@ class World;
 // Per frame: ProcessEvent for each SDL event (hand the event to the InputSystem only when it
 // returns false), NewFrame, then after the scene is rendered Draw and Render. Draw walks every
 // active root canvas of the loaded scenes in sort order and draws its widgets from their state,
-// each canvas fitted to the window with its aspect kept (letterboxed), in DejaVu Sans.
+// each canvas fitted to the window with its proportions kept (letterboxed), in DejaVu Sans.
 //
 // The pointer: a left press on a widget goes to PointerEvents (down now, up and click on
 // release over the same widget), drags a slider or a scroll view; a press on a panel that
