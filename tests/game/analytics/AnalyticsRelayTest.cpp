@@ -72,7 +72,9 @@ protected:
     AnalyticsRelay* MakeReadyRelay() {
         AnalyticsRelay* relay = MakeRelay();
         runner.RunFrames(1);   // Awake registers, Start asks for the check
-        FinishCheck();
+        // A quick check may already have answered within that frame (Start runs before the
+        // frame's completions are handled).
+        if (!AnalyticsRelay::isReady) FinishCheck();
         EXPECT_TRUE(AnalyticsRelay::isReady);
         return relay;
     }
