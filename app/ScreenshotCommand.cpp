@@ -1,6 +1,7 @@
 #include "app/ScreenshotCommand.h"
 
 #include "engine/app/WindowedRunner.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/QualitySettings.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <ostream>
 #include <system_error>
 
@@ -124,6 +126,13 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
     desc.fixedFrameSeconds = 1.0f / 60.0f;
     std::string error;
     std::unique_ptr<engine::WindowedRunner> runner = engine::WindowedRunner::Create(desc, error);
+    if (!runner && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))) {
+        // An SDL built without the offscreen driver: a hidden window on the display will do.
+        engine::Log::Warning("busrun screenshot: " + error + "; trying a hidden window on the display");
+        desc.window.offscreen = false;
+        desc.window.hidden = true;
+        runner = engine::WindowedRunner::Create(desc, error);
+    }
     if (!runner) {
         err << "busrun screenshot: " << error << "\n";
         return 1;

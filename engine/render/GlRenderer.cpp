@@ -253,13 +253,7 @@ bool Finite(const Mat4& m) {
 void SetMat4(int location, const Mat4& m) { glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m)); }
 void SetVec3(int location, const Vec3& v) { glUniform3f(location, v.x, v.y, v.z); }
 
-// Per-frame uniforms looked up once; the names are the shaders' own.
-struct FogUniforms {
-    int cameraPos, mode, color, params;
-};
-FogUniforms FogLocations(const GlShader& s) {
-    return {s.Uniform("uCameraPos"), s.Uniform("uFogMode"), s.Uniform("uFogColor"), s.Uniform("uFogParams")};
-}
+template <class FogUniforms>
 void SetFog(const FogUniforms& u, const Vec3& eye) {
     SetVec3(u.cameraPos, eye);
     int mode = 0;
@@ -301,6 +295,7 @@ bool GlRenderer::Init(const RenderDesc& desc, std::string& error) {
     software_ = gpu.find("llvmpipe") != std::string::npos || gpu.find("softpipe") != std::string::npos ||
                 gpu.find("SwiftShader") != std::string::npos;
     textures_ = std::make_unique<GlTextureCache>(!software_);
+    if (software_) Log::Info("Renderer: software rasteriser (" + gpu + "); anisotropic filtering off");
     targets_ = std::make_unique<GlRenderTargets>();
 
     glGenBuffers(1, &instanceBuffer_);
@@ -316,9 +311,43 @@ bool GlRenderer::Init(const RenderDesc& desc, std::string& error) {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
+    auto fogOf = [](const GlShader& sh) {
+        FogUniforms f;
+        f.cameraPos = sh.Uniform("uCameraPos");
+        f.mode = sh.Uniform("uFogMode");
+        f.color = sh.Uniform("uFogColor");
+        f.params = sh.Uniform("uFogParams");
+        return f;
+    };
+    const GlShader& m = *meshShader_;
+    mesh_.viewProj = m.Uniform("uViewProj");
+    mesh_.shadowMatrix = m.Uniform("uShadowMatrix");
+    mesh_.shadowNormalOffset = m.Uniform("uShadowNormalOffset");
+    mesh_.shadows = m.Uniform("uShadows");
+    mesh_.shadowTexel = m.Uniform("uShadowTexel");
+    mesh_.sunDir = m.Uniform("uSunDir");
+    mesh_.sunColor = m.Uniform("uSunColor");
+    mesh_.ambient = m.Uniform("uAmbient");
+    mesh_.texMode = m.Uniform("uTexMode");
+    mesh_.tile = m.Uniform("uTile");
+    mesh_.cutout = m.Uniform("uCutout");
+    mesh_.fog = fogOf(m);
+    const GlShader& k = *skyShader_;
+    sky_.invViewProj = k.Uniform("uInvViewProj");
+    sky_.cameraPos = k.Uniform("uCameraPos");
+    sky_.zenith = k.Uniform("uZenith");
+    sky_.horizon = k.Uniform("uHorizon");
+    sky_.ground = k.Uniform("uGround");
+    sky_.haze = k.Uniform("uHaze");
+    sky_.hazeAmount = k.Uniform("uHazeAmount");
+    sky_.sunDir = k.Uniform("uSunDir");
+    sky_.sunColor = k.Uniform("uSunColor");
+    lineFog_ = fogOf(*lineShader_);
+    lineViewProj_ = lineShader_->Uniform("uViewProj");
+    shadowViewProj_ = shadowShader_->Uniform("uViewProj");
     meshShader_->Use();
-    glUniform1i(meshShader_->Uniform("uTexture"), 0);
-    glUniform1i(meshShader_->Uniform("uShadowMap"), 1);
+    glUniform1i(m.Uniform("uTexture"), 0);
+    glUniform1i(m.Uniform("uShadowMap"), 1);
     glUseProgram(0);
 
     // Room for a busy highway up front, so play never grows these.
@@ -378,7 +407,6 @@ void GlRenderer::Render(World& world) {
     Gather(world);
     const Camera* insetCamera = nullptr;
     const Camera* camera = ChooseCamera(insetCamera);
-    lastCamera_ = camera;
     batches_.clear();
     instanceData_.clear();
     lineVertices_.clear();
@@ -387,7 +415,7 @@ void GlRenderer::Render(World& world) {
     if (camera) {
         warnedNoCamera_ = false;
         SetupView(main_, *camera, 0, 0, sceneW, sceneH, false);
-        shadowsOn_ = targets_->EnsureShadowMap(desc_.shadowMapSize, error) && quality.shadows && sun_;
+        shadowsOn_ = quality.shadows && sun_ && targets_->EnsureShadowMap(desc_.shadowMapSize, error);
         if (shadowsOn_) {
             SetupShadow();
             BuildBatches(shadowView_, true);
@@ -649,7 +677,7 @@ void GlRenderer::DrawShadowPass() {
     glPolygonOffset(2.0f, 4.0f);
     glFrontFace(GL_CW);
     shadowShader_->Use();
-    SetMat4(shadowShader_->Uniform("uViewProj"), shadowView_.viewProj);
+    SetMat4(shadowViewProj_, shadowView_.viewProj);
     DrawBatches(shadowView_, false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -669,16 +697,15 @@ void GlRenderer::DrawView(const View& v, bool clear) {
     glFrontFace(v.mirrored ? GL_CCW : GL_CW);
 
     meshShader_->Use();
-    const GlShader& s = *meshShader_;
-    SetMat4(s.Uniform("uViewProj"), v.viewProj);
-    SetMat4(s.Uniform("uShadowMatrix"), shadowMatrix_);
-    glUniform1f(s.Uniform("uShadowNormalOffset"), shadowsOn_ ? 0.08f : 0.0f);
-    glUniform1i(s.Uniform("uShadows"), shadowsOn_ ? 1 : 0);
-    glUniform1f(s.Uniform("uShadowTexel"), shadowsOn_ ? 1.0f / static_cast<float>(targets_->shadowSize()) : 0.0f);
-    SetVec3(s.Uniform("uSunDir"), sunDirection_);
-    SetVec3(s.Uniform("uSunColor"), sun_ ? sunColor_ : Vec3(0.0f));
-    SetVec3(s.Uniform("uAmbient"), Vec3(RenderSettings::ambientLight));
-    SetFog(FogLocations(s), v.eye);
+    SetMat4(mesh_.viewProj, v.viewProj);
+    SetMat4(mesh_.shadowMatrix, shadowMatrix_);
+    glUniform1f(mesh_.shadowNormalOffset, shadowsOn_ ? 0.08f : 0.0f);
+    glUniform1i(mesh_.shadows, shadowsOn_ ? 1 : 0);
+    glUniform1f(mesh_.shadowTexel, shadowsOn_ ? 1.0f / static_cast<float>(targets_->shadowSize()) : 0.0f);
+    SetVec3(mesh_.sunDir, sunDirection_);
+    SetVec3(mesh_.sunColor, sun_ ? sunColor_ : Vec3(0.0f));
+    SetVec3(mesh_.ambient, Vec3(RenderSettings::ambientLight));
+    SetFog(mesh_.fog, v.eye);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, targets_->shadowTexture());
     glActiveTexture(GL_TEXTURE0);
@@ -696,9 +723,6 @@ void GlRenderer::DrawView(const View& v, bool clear) {
 }
 
 void GlRenderer::DrawBatches(const View& v, bool transparent, bool shadowPass) {
-    const int modeLoc = shadowPass ? -1 : meshShader_->Uniform("uTexMode");
-    const int tileLoc = shadowPass ? -1 : meshShader_->Uniform("uTile");
-    const int cutLoc = shadowPass ? -1 : meshShader_->Uniform("uCutout");
     int boundTexture = -1;
     for (std::size_t b = v.firstBatch; b < v.endBatch; ++b) {
         const Batch& batch = batches_[b];
@@ -706,9 +730,9 @@ void GlRenderer::DrawBatches(const View& v, bool transparent, bool shadowPass) {
         if (!shadowPass && batch.texture != boundTexture) {
             const GlTexture& t = textures_->at(batch.texture);
             glBindTexture(GL_TEXTURE_2D, t.id);
-            glUniform1i(modeLoc, static_cast<int>(t.mapping));
-            glUniform1f(tileLoc, t.tile);
-            glUniform1f(cutLoc, t.cutout ? 0.5f : 0.0f);
+            glUniform1i(mesh_.texMode, static_cast<int>(t.mapping));
+            glUniform1f(mesh_.tile, t.tile);
+            glUniform1f(mesh_.cutout, t.cutout ? 0.5f : 0.0f);
             boundTexture = batch.texture;
         }
         const GlMesh& m = meshes_->at(batch.mesh);
@@ -733,16 +757,15 @@ void GlRenderer::DrawSky(const View& v) {
     Vec3 horizon = sky.emission;
     if (glm::dot(horizon, horizon) <= 0.0f) horizon = RenderSettings::fog ? fog : glm::mix(zenith, Vec3(1.0f), 0.55f);
     skyShader_->Use();
-    const GlShader& s = *skyShader_;
-    SetMat4(s.Uniform("uInvViewProj"), glm::inverse(v.viewProj));
-    SetVec3(s.Uniform("uCameraPos"), v.eye);
-    SetVec3(s.Uniform("uZenith"), zenith);
-    SetVec3(s.Uniform("uHorizon"), horizon);
-    SetVec3(s.Uniform("uGround"), horizon * 0.85f);
-    SetVec3(s.Uniform("uHaze"), fog);
-    glUniform1f(s.Uniform("uHazeAmount"), RenderSettings::fog ? 0.6f : 0.0f);
-    SetVec3(s.Uniform("uSunDir"), sunDirection_);
-    SetVec3(s.Uniform("uSunColor"), sun_ ? sunColor_ : Vec3(0.0f));
+    SetMat4(sky_.invViewProj, glm::inverse(v.viewProj));
+    SetVec3(sky_.cameraPos, v.eye);
+    SetVec3(sky_.zenith, zenith);
+    SetVec3(sky_.horizon, horizon);
+    SetVec3(sky_.ground, horizon * 0.85f);
+    SetVec3(sky_.haze, fog);
+    glUniform1f(sky_.hazeAmount, RenderSettings::fog ? 0.6f : 0.0f);
+    SetVec3(sky_.sunDir, sunDirection_);
+    SetVec3(sky_.sunColor, sun_ ? sunColor_ : Vec3(0.0f));
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
@@ -755,8 +778,8 @@ void GlRenderer::DrawSky(const View& v) {
 void GlRenderer::DrawLines(const View& v) {
     if (v.endLineVertex == v.firstLineVertex) return;
     lineShader_->Use();
-    SetMat4(lineShader_->Uniform("uViewProj"), v.viewProj);
-    SetFog(FogLocations(*lineShader_), v.eye);
+    SetMat4(lineViewProj_, v.viewProj);
+    SetFog(lineFog_, v.eye);
     glDisable(GL_CULL_FACE);
     // Painted on the road: pulled towards the camera a little so it never fights the surface.
     glEnable(GL_POLYGON_OFFSET_FILL);

@@ -76,8 +76,6 @@ public:
     void SetOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
 
     const RenderStats& lastStats() const { return stats_; }
-    // The camera the last frame was drawn from (null when the scene had none).
-    const Camera* lastCamera() const { return lastCamera_; }
 
 private:
     struct SceneItem {
@@ -117,6 +115,20 @@ private:
         const Camera* camera = nullptr;
     };
 
+    // Uniform locations, looked up once.
+    struct FogUniforms {
+        int cameraPos = -1, mode = -1, color = -1, params = -1;
+    };
+    struct MeshUniforms {
+        int viewProj = -1, shadowMatrix = -1, shadowNormalOffset = -1, shadows = -1, shadowTexel = -1;
+        int sunDir = -1, sunColor = -1, ambient = -1, texMode = -1, tile = -1, cutout = -1;
+        FogUniforms fog;
+    };
+    struct SkyUniforms {
+        int invViewProj = -1, cameraPos = -1, zenith = -1, horizon = -1, ground = -1, haze = -1, hazeAmount = -1;
+        int sunDir = -1, sunColor = -1;
+    };
+
     bool Init(const RenderDesc& desc, std::string& error);
     void Gather(World& world);
     void Visit(GameObject& object, const Mat4& parent);
@@ -135,6 +147,10 @@ private:
 
     RenderDesc desc_;
     std::unique_ptr<GlShader> meshShader_, shadowShader_, skyShader_, lineShader_;
+    MeshUniforms mesh_;
+    SkyUniforms sky_;
+    FogUniforms lineFog_;
+    int shadowViewProj_ = -1, lineViewProj_ = -1;
     std::unique_ptr<GlMeshCache> meshes_;
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlRenderTargets> targets_;
@@ -167,7 +183,6 @@ private:
     int viewportX_ = 0, viewportY_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
     Overlay overlay_;
     RenderStats stats_;
-    const Camera* lastCamera_ = nullptr;
     int frame_ = 0;
     bool warnedNoCamera_ = false;
     bool warnedTargets_ = false;

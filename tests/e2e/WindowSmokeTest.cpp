@@ -1,0 +1,385 @@
+#include "app/ScreenshotCommand.h"
+#include "engine/app/Screen.h"
+#include "engine/app/Window.h"
+#include "engine/app/WindowedRunner.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screenshot.h"
+#include "engine/storage/DataDir.h"
+#include "scenes/SceneCatalog.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::RgbImage;
+using engine::Vec3;
+
+// Every picture here is made without a display: SDL's offscreen driver gives a real GL context
+// through EGL. Only a machine with no GL at all skips, and says so.
+const std::string& NoGlReason() {
+    static const std::string reason = [] {
+        engine::WindowDesc d;
+        d.offscreen = true;
+        d.width = 64;
+        d.height = 64;
+        std::string error;
+        auto window = engine::Window::Create(d, error);
+        return window ? std::string() : "no OpenGL 3.3 context can be created here: " + error;
+    }();
+    return reason;
+}
+
+#define REQUIRE_GL()                                           \
+    do {                                                       \
+        if (!NoGlReason().empty()) GTEST_SKIP() << NoGlReason(); \
+    } while (0)
+
+struct TempDir {
+    fs::path path = engine::DataDir::MakeTemp("busrun-window-test-");
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+bool LoadPng(const fs::path& file, RgbImage& out) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
+    if (!data) return false;
+    out.width = w;
+    out.height = h;
+    out.rgb.assign(data, data + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+std::array<int, 3> Pixel(const RgbImage& img, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * img.width + x) * 3;
+    return {img.rgb[i], img.rgb[i + 1], img.rgb[i + 2]};
+}
+
+// Distinct colours at 5 bits a channel: a picture has hundreds, a cleared screen one.
+std::size_t ColourCount(const RgbImage& img) {
+    std::set<int> colours;
+    for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3)
+        colours.insert((img.rgb[i] >> 3) << 10 | (img.rgb[i + 1] >> 3) << 5 | (img.rgb[i + 2] >> 3));
+    return colours.size();
+}
+
+// Share of pixels whose colour moved by more than `threshold` in some channel.
+double ChangedShare(const RgbImage& a, const RgbImage& b, int threshold = 24) {
+    if (a.width != b.width || a.height != b.height) return 1.0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(a.rgb[i + k]) - int(b.rgb[i + k])) > threshold) {
+                ++changed;
+                break;
+            }
+    }
+    return static_cast<double>(changed) / (a.rgb.size() / 3);
+}
+
+struct Shot {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Shot Screenshot(app::ScreenshotOptions o) {
+    std::ostringstream out, err;
+    const int status = app::RunScreenshot(o, out, err);
+    return {status, out.str(), err.str()};
+}
+
+app::ScreenshotOptions HighwayShot(const fs::path& file, int env) {
+    app::ScreenshotOptions o;
+    o.scene = "MyGamePlay";
+    o.out = file.string();
+    o.env = env;
+    o.screenSize = "480x270";
+    o.frames = 150;
+    return o;
+}
+
+} // namespace
+
+TEST(WindowSmokeTest, EveryEnvironmentIsAPictureAndEachLooksItsOwn) {
+    REQUIRE_GL();
+    scenes::RegisterAllScenes();
+    ASSERT_TRUE(engine::SceneManager::IsRegistered("MyGamePlay"));
+    TempDir dir;
+    std::vector<RgbImage> pictures(4);
+    for (int env = 0; env < 4; ++env) {
+        const fs::path file = dir.path / ("env" + std::to_string(env) + ".png");
+        const Shot shot = Screenshot(HighwayShot(file, env));
+        ASSERT_EQ(shot.status, 0) << shot.err;
+        ASSERT_TRUE(LoadPng(file, pictures[env])) << file;
+        EXPECT_EQ(pictures[env].width, 480);
+        EXPECT_EQ(pictures[env].height, 270);
+        EXPECT_GT(ColourCount(pictures[env]), 300u) << "environment " << env << " is not a picture";
+    }
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b)
+            EXPECT_GT(ChangedShare(pictures[a], pictures[b]), 0.2) << "environments " << a << " and " << b << " look alike";
+}
+
+TEST(WindowSmokeTest, OpeningThePausePanelChangesThePicture) {
+    REQUIRE_GL();
+    scenes::RegisterAllScenes();
+    TempDir dir;
+    // Both runs end on the same frame of the same seed; only the tap differs.
+    app::ScreenshotOptions playing = HighwayShot(dir.path / "playing.png", 0);
+    playing.frames = 240 + 1 + 20;
+    app::ScreenshotOptions paused = HighwayShot(dir.path / "paused.png", 0);
+    paused.frames = 240;
+    paused.clicks = {"PauseBtn"};
+    paused.framesAfterClicks = 20;
+    const Shot a = Screenshot(playing), b = Screenshot(paused);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    RgbImage before, after;
+    ASSERT_TRUE(LoadPng(playing.out, before));
+    ASSERT_TRUE(LoadPng(paused.out, after));
+    EXPECT_GT(ChangedShare(before, after), 0.1);
+}
+
+TEST(WindowSmokeTest, ScreenshotRefusesBadOptions) {
+    scenes::RegisterAllScenes();
+    struct Case {
+        const char* what;
+        app::ScreenshotOptions options;
+        const char* message;
+    };
+    auto with = [](auto change) {
+        app::ScreenshotOptions o;
+        o.out = "/tmp/never-written.png";
+        change(o);
+        return o;
+    };
+    const std::vector<Case> cases = {
+        {"no file", with([](auto& o) { o.out.clear(); }), "--out"},
+        {"not a png", with([](auto& o) { o.out = "/tmp/picture.jpg"; }), ".png"},
+        {"size without height", with([](auto& o) { o.screenSize = "1280x"; }), "--screensize"},
+        {"size too small", with([](auto& o) { o.screenSize = "10x10"; }), "--screensize"},
+        {"size with junk", with([](auto& o) { o.screenSize = "1280x720px"; }), "--screensize"},
+        {"environment", with([](auto& o) { o.env = 4; }), "--env"},
+        {"mode", with([](auto& o) { o.mode = 7; }), "--mode"},
+        {"quality", with([](auto& o) { o.quality = 3; }), "--quality"},
+        {"frames", with([](auto& o) { o.frames = 0; }), "--frames"},
+        {"scene", with([](auto& o) { o.scene = "NoSuchScene"; }), "unknown scene 'NoSuchScene'"},
+    };
+    for (const Case& c : cases) {
+        const Shot shot = Screenshot(c.options);
+        EXPECT_EQ(shot.status, 2) << c.what;
+        EXPECT_NE(shot.err.find(c.message), std::string::npos) << c.what << ": " << shot.err;
+    }
+    EXPECT_FALSE(fs::exists("/tmp/never-written.png"));
+}
+
+TEST(WindowSmokeTest, ParseScreenSize) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(app::ParseScreenSize("1280x720", w, h));
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    EXPECT_TRUE(app::ParseScreenSize("720X1280", w, h));
+    EXPECT_EQ(w, 720);
+    for (const char* bad : {"", "x", "1280", "1280x", "x720", "-1280x720", "1280x720x3", "99999x720", "1280 x 720"})
+        EXPECT_FALSE(app::ParseScreenSize(bad, w, h)) << bad;
+}
+
+// A scene of known content, so the renderer's own promises can be checked pixel by pixel.
+namespace {
+
+constexpr const char* kTestScene = "WindowTestScene";
+
+struct TestSceneLook {
+    bool reversedBox = false;   // the box's triangles listed clockwise, as a careless builder might
+    bool line = false;
+};
+TestSceneLook g_look;
+
+void BuildTestScene(engine::Scene& s) {
+    engine::RenderSettings::Reset();
+    engine::Material sky = engine::Material::Colored("TestSky", Vec3(0.1f, 0.3f, 0.9f));
+    sky.emission = Vec3(0.9f, 0.9f, 0.9f);
+    engine::RenderSettings::skybox = sky;
+    engine::RenderSettings::ambientLight = engine::Vec4(0.4f, 0.4f, 0.4f, 1.0f);
+
+    engine::GameObject* cam = s.CreateGameObject("Camera");
+    cam->AddComponent<engine::Camera>();
+    engine::GameObject* sun = s.CreateGameObject("Sun");
+    sun->transform().localRotation = engine::Euler(50.0f, 20.0f, 0.0f);
+    auto* light = sun->AddComponent<engine::Light>();
+    light->type = engine::LightType::Directional;
+
+    engine::Mesh box = engine::Mesh::Box(Vec3(2.0f));
+    if (g_look.reversedBox)
+        for (std::size_t t = 0; t + 2 < box.indices.size(); t += 3) std::swap(box.indices[t + 1], box.indices[t + 2]);
+    engine::GameObject* red = s.CreateGameObject("RedBox");
+    red->transform().localPosition = Vec3(0.0f, 0.0f, 8.0f);
+    red->transform().localRotation = engine::Euler(0.0f, 30.0f, 0.0f);
+    red->AddComponent<engine::MeshRenderer>(engine::Mesh::Share(box), engine::Material::Colored("Red", Vec3(0.9f, 0.1f, 0.1f)));
+
+    if (g_look.line) {
+        auto* line = s.CreateGameObject("Route")->AddComponent<engine::LineRenderer>();
+        line->material = engine::Material::Colored("Route", Vec3(0.1f, 0.9f, 0.1f));
+        line->startWidth = line->endWidth = 0.6f;
+        line->SetPositions({Vec3(-6.0f, -2.0f, 12.0f), Vec3(-6.0f, -2.0f, 12.0f), Vec3(6.0f, -2.0f, 12.0f)});
+    }
+}
+
+std::unique_ptr<engine::WindowedRunner> TestRunner(const fs::path& dataDir, std::string& error) {
+    if (!engine::SceneManager::IsRegistered(kTestScene)) engine::SceneManager::RegisterScene(kTestScene, BuildTestScene);
+    engine::WindowedDesc d;
+    d.window.offscreen = true;
+    d.window.width = 320;
+    d.window.height = 180;
+    d.window.vsync = false;
+    d.sound = false;
+    d.interface = false;
+    d.fixedFrameSeconds = 1.0f / 60.0f;
+    d.seed = 1;
+    d.dataDir = dataDir;
+    auto runner = engine::WindowedRunner::Create(d, error);
+    if (runner && !runner->LoadScene(kTestScene)) runner.reset();
+    return runner;
+}
+
+bool Reddish(const std::array<int, 3>& p) { return p[0] > 80 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
+
+} // namespace
+
+TEST(WindowSmokeTest, RendererDrawsTheCameraViewUnderTheSky) {
+    REQUIRE_GL();
+    for (int quality = 0; quality < engine::QualitySettings::kLevelCount; ++quality) {
+        for (bool reversed : {false, true}) {
+            SCOPED_TRACE("quality " + std::to_string(quality) + (reversed ? ", box wound backwards" : ""));
+            g_look = {reversed, false};
+            engine::QualitySettings::SetQualityLevel(quality);
+            TempDir dir;
+            std::string error;
+            auto runner = TestRunner(dir.path, error);
+            ASSERT_TRUE(runner) << error;
+            RgbImage img;
+            runner->Step();
+            runner->Step(&img);
+            ASSERT_EQ(img.width, 320);
+            EXPECT_TRUE(Reddish(Pixel(img, 160, 90))) << "the box straight ahead is missing";
+            // The sky: blue at the top of the view, paler towards the horizon.
+            const auto top = Pixel(img, 10, 2), low = Pixel(img, 10, 100);
+            EXPECT_GT(top[2], top[0] + 40) << "zenith is not the sky colour";
+            EXPECT_GT(low[0], top[0] + 30) << "no gradient towards the horizon";
+            const engine::RenderStats& stats = runner->renderer().lastStats();
+            EXPECT_TRUE(stats.hasCamera);
+            EXPECT_EQ(stats.objectsDrawn, 1);
+            EXPECT_EQ(stats.shadows, engine::QualitySettings::Current().shadows);
+            EXPECT_EQ(stats.sceneWidth, static_cast<int>(320 * engine::QualitySettings::Current().resolutionScale + 0.5f));
+        }
+    }
+    engine::QualitySettings::Reset();
+}
+
+TEST(WindowSmokeTest, LineRendererDrawsARibbon) {
+    REQUIRE_GL();
+    TempDir dir;
+    std::string error;
+    g_look = {false, true};
+    auto runner = TestRunner(dir.path, error);
+    ASSERT_TRUE(runner) << error;
+    RgbImage img;
+    runner->Step(&img);
+    int green = 0;
+    for (int x = 0; x < img.width; ++x)
+        for (int y = 0; y < img.height; ++y) {
+            const auto p = Pixel(img, x, y);
+            if (p[1] > 120 && p[1] > 2 * p[0] && p[1] > 2 * p[2]) ++green;
+        }
+    EXPECT_GT(green, 200);
+    EXPECT_EQ(runner->renderer().lastStats().lines, 1);
+}
+
+TEST(WindowSmokeTest, PortraitTurnsTheWindowAndF12SavesAPicture) {
+    REQUIRE_GL();
+    TempDir dir;
+    std::string error;
+    g_look = {};
+    auto runner = TestRunner(dir.path, error);
+    ASSERT_TRUE(runner) << error;
+    runner->Step();
+    EXPECT_EQ(engine::Screen::width, 320);
+    EXPECT_EQ(engine::Screen::height, 180);
+    engine::Screen::orientation = engine::ScreenOrientation::Portrait;
+    runner->Step();
+    runner->Step();
+    int w = 0, h = 0;
+    runner->window().DrawableSize(w, h);
+    EXPECT_EQ(w, 180);
+    EXPECT_EQ(h, 320);
+    EXPECT_EQ(engine::Screen::height, 320);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F12;
+    key.key.windowID = SDL_GetWindowID(runner->window().handle());
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    runner->Step();
+    std::vector<fs::path> pictures;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        if (e.path().extension() == ".png") pictures.push_back(e.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    RgbImage saved;
+    ASSERT_TRUE(LoadPng(pictures[0], saved));
+    EXPECT_EQ(saved.width, 180);
+    EXPECT_EQ(saved.height, 320);
+    engine::Screen::Reset();
+}
+
+TEST(WindowSmokeTest, ScreenshotFilesAreWholeOrAbsent) {
+    TempDir dir;
+    RgbImage img;
+    img.width = 3;
+    img.height = 2;
+    img.rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    RgbImage flipped = img;
+    engine::Screenshot::FlipRows(flipped);
+    EXPECT_EQ(Pixel(flipped, 0, 0), (std::array<int, 3>{1, 2, 3}));
+    EXPECT_EQ(Pixel(flipped, 2, 1), (std::array<int, 3>{0, 0, 255}));
+
+    std::string error;
+    const fs::path file = dir.path / "sub" / "pic.png";
+    ASSERT_TRUE(engine::Screenshot::WritePng(file, img, error)) << error;
+    RgbImage back;
+    ASSERT_TRUE(LoadPng(file, back));
+    EXPECT_EQ(back.rgb, img.rgb);
+    EXPECT_EQ(engine::Screenshot::NextFileIn(dir.path).parent_path(), dir.path);
+
+    // A folder where the file should go: refused, and no half-written file left beside it.
+    fs::create_directories(dir.path / "taken.png");
+    EXPECT_FALSE(engine::Screenshot::WritePng(dir.path / "taken.png", img, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(dir.path / "taken.png.part"));
+    RgbImage empty;
+    EXPECT_FALSE(engine::Screenshot::WritePng(dir.path / "empty.png", empty, error));
+}
