@@ -1,4 +1,5 @@
 #include "engine/app/HeadlessRunner.h"
+#include "support/HeadlessDescs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -9,13 +10,7 @@
 
 using namespace engine;
 
-namespace {
-HeadlessDesc FrameLength(float seconds) {
-    HeadlessDesc d;
-    d.frameSeconds = seconds;
-    return d;
-}
-} // namespace
+using testing_support::FrameLength;
 
 namespace {
 
