@@ -152,20 +152,20 @@ void BuildSounds(Builder& b) {
     c.soundProps.defaultBtnSFX->ignoreListenerPause = true;
     c.soundProps.winSFX = b.Source(t, "WinSFX", ClipSynth::kWinJingle);
     c.soundProps.loseSFX = b.Source(t, "LoseSFX", ClipSynth::kLoseJingle);
-    c.soundProps.gameCompleteSFX = b.Source(t, "GameCompleteSFX", ClipSynth::kWinJingle);
+    c.soundProps.gameCompleteSFX = b.Source(t, "GameCompleteSFX", ClipSynth::kGameCompleteJingle);
     c.soundProps.countDownSFX = b.Source(t, "CountDownSFX", ClipSynth::kClockTick);
 
     // The sources the sound switch silences by switching their group off.
     GameObject* group = b.s.CreateGameObject("All Audio Sources", &root);
     Transform& g = group->transform();
-    c.soundProps.indicatorSFX = b.Source(g, "IndicatorSFX", ClipSynth::kButtonClick, 0.8f);
+    c.soundProps.indicatorSFX = b.Source(g, "IndicatorSFX", ClipSynth::kIndicatorTick, 0.8f);
     c.soundProps.collideSFX = b.Source(g, "CollideSFX", ClipSynth::kCrash);
     c.soundProps.horn = b.Source(g, "Horn", ClipSynth::kHorn);
     c.soundProps.hornSound = engine::ClipLibrary::Shared().Get(ClipSynth::kHorn);
     c.soundProps.AllaudioSources = group;
 
-    c.bgClips = {engine::ClipLibrary::Shared().Get(ClipSynth::kMusic1),
-                 engine::ClipLibrary::Shared().Get(ClipSynth::kMusic2)};
+    const engine::ClipLibrary& clips = engine::ClipLibrary::Shared();
+    c.bgClips = {clips.Get(ClipSynth::kMusic1), clips.Get(ClipSynth::kMusic2), clips.Get(ClipSynth::kMusic3)};
 }
 
 // One object per level with its spawn point under it, and the controller's spawn point.

@@ -227,6 +227,17 @@ AudioClipPtr ClipSynth::Crash() {
     return Finish(kCrash, std::move(t.s), 0.9f);
 }
 
+AudioClipPtr ClipSynth::IndicatorTick() {
+    // A relay's tick and, a moment later, its softer tock.
+    Track t(0.16, false);
+    Noise noise(0x1D1C4u);
+    NoiseHit(t, 0.0, 0.03, 0.5f, 0.004, 0.25f, true, noise);
+    Note(t, 0.0, 0.04, 1400.0, 0.35f, Wave::Square, Env{0.0005, 0.01, 0.006});
+    NoiseHit(t, 0.09, 0.03, 0.3f, 0.004, 0.25f, true, noise);
+    Note(t, 0.09, 0.05, 950.0, 0.25f, Wave::Square, Env{0.0005, 0.01, 0.008});
+    return Finish(kIndicatorTick, std::move(t.s), 0.6f);
+}
+
 AudioClipPtr ClipSynth::ClockTick() {
     Track t(0.07, false);
     Noise noise(0x71C4u);
@@ -261,6 +272,24 @@ AudioClipPtr ClipSynth::LoseJingle() {
         Note(t, 0.3 * i, 0.28, Midi(steps[i]), 0.4f, Wave::Triangle, Env{0.01, 0.06});
     Note(t, 0.9, 0.75, Midi(64), 0.4f, Wave::Triangle, Env{0.01, 0.3, 0.0, 0.02, 6.0});
     return Finish(kLoseJingle, std::move(t.s), 0.8f);
+}
+
+AudioClipPtr ClipSynth::GameCompleteJingle() {
+    // A brass fanfare over a rising run, ending on a held, ringing major chord.
+    Track t(3.2, false);
+    const int run[] = {60, 64, 67, 72, 76, 79};
+    for (int i = 0; i < 6; ++i)
+        Note(t, 0.1 * i, 0.25, Midi(run[i]), 0.22f, Wave::Bell, Env{0.003, 0.08, 0.2});
+    const int fanfare[] = {72, 72, 72, 79};
+    const double at[] = {0.65, 0.85, 1.05, 1.25};
+    for (int i = 0; i < 4; ++i)
+        Note(t, at[i], i < 3 ? 0.17 : 1.8, Midi(fanfare[i]), 0.3f, Wave::Brass,
+             Env{0.01, i < 3 ? 0.04 : 0.6, 0.0, i < 3 ? 0.0 : 0.006, 5.5});
+    for (int n : {60, 64, 67, 72}) Note(t, 1.25, 1.9, Midi(n), 0.1f, Wave::Triangle, Env{0.05, 0.8});
+    Note(t, 1.25, 1.9, Midi(91), 0.12f, Wave::Bell, Env{0.004, 0.6, 0.7});
+    Noise noise(0x6C0FEu);
+    NoiseHit(t, 1.25, 1.2, 0.18f, 0.35, 0.6f, true, noise);   // a cymbal under the last chord
+    return Finish(kGameCompleteJingle, std::move(t.s), 0.85f);
 }
 
 AudioClipPtr ClipSynth::EngineLoop() {
@@ -353,9 +382,34 @@ AudioClipPtr ClipSynth::MusicLoop2() {
     return Finish(kMusic2, std::move(t.s), 0.5f);
 }
 
+AudioClipPtr ClipSynth::MusicLoop3() {
+    // Four bars at 140 bpm in D: D, Bm, G, A, an offbeat organ stab over a walking bass.
+    constexpr double kBeat = 60.0 / 140.0;
+    Track t(16 * kBeat, true);
+    const int chords[4][3] = {{62, 66, 69}, {59, 62, 66}, {55, 59, 62}, {57, 61, 64}};
+    const int roots[4] = {38, 35, 31, 33};
+    const int walk[4] = {0, 4, 7, 9};
+    const int lead[16] = {78, -1, 81, 78, 74, -1, 78, -1, 79, 78, 76, -1, 73, 76, 81, -1};
+    for (int bar = 0; bar < 4; ++bar) {
+        double at = bar * 4 * kBeat;
+        for (int b = 0; b < 4; ++b) {
+            Note(t, at + b * kBeat, 0.8 * kBeat, Midi(roots[bar] + walk[b]), 0.22f, Wave::Triangle,
+                 Env{0.005, 0.04, 0.25});
+            for (int n : chords[bar])
+                Note(t, at + (b + 0.5) * kBeat, 0.35 * kBeat, Midi(n), 0.06f, Wave::Square, Env{0.004, 0.03});
+        }
+        for (int i = 0; i < 4; ++i) {
+            int n = lead[(bar * 4 + i) % 16];
+            if (n > 0) Note(t, at + i * kBeat, 0.9 * kBeat, Midi(n), 0.13f, Wave::Brass, Env{0.01, 0.06, 0.4});
+        }
+    }
+    Drums(t, kBeat, 16, true, 0x30530u);
+    return Finish(kMusic3, std::move(t.s), 0.5f);
+}
+
 std::vector<AudioClipPtr> ClipSynth::SynthesiseAll() {
-    return {Horn(), ButtonClick(), Crash(), ClockTick(), Coin(), WinJingle(), LoseJingle(),
-            EngineLoop(), MusicLoop1(), MusicLoop2()};
+    return {Horn(), ButtonClick(), IndicatorTick(), Crash(), ClockTick(), Coin(), WinJingle(), LoseJingle(),
+            GameCompleteJingle(), EngineLoop(), MusicLoop1(), MusicLoop2(), MusicLoop3()};
 }
 
 } // namespace engine

@@ -17,24 +17,30 @@ public:
     static constexpr std::string_view kHorn = "horn";
     static constexpr std::string_view kButtonClick = "button_click";
     static constexpr std::string_view kCrash = "crash";
+    static constexpr std::string_view kIndicatorTick = "indicator_tick";
     static constexpr std::string_view kClockTick = "clock_tick";
     static constexpr std::string_view kCoin = "coin";
     static constexpr std::string_view kWinJingle = "win_jingle";
     static constexpr std::string_view kLoseJingle = "lose_jingle";
+    static constexpr std::string_view kGameCompleteJingle = "game_complete_jingle";
     static constexpr std::string_view kEngineLoop = "engine_loop";
     static constexpr std::string_view kMusic1 = "music_1";
     static constexpr std::string_view kMusic2 = "music_2";
+    static constexpr std::string_view kMusic3 = "music_3";
 
     static AudioClipPtr Horn();
     static AudioClipPtr ButtonClick();
     static AudioClipPtr Crash();
+    static AudioClipPtr IndicatorTick();  // the two-part click of a turn signal
     static AudioClipPtr ClockTick();
     static AudioClipPtr Coin();
     static AudioClipPtr WinJingle();
     static AudioClipPtr LoseJingle();
+    static AudioClipPtr GameCompleteJingle();   // the last level finished: longer than a win
     static AudioClipPtr EngineLoop();     // loops seamlessly
     static AudioClipPtr MusicLoop1();     // loops seamlessly
     static AudioClipPtr MusicLoop2();     // loops seamlessly
+    static AudioClipPtr MusicLoop3();     // loops seamlessly
 
     // All of the above, in that order.
     static std::vector<AudioClipPtr> SynthesiseAll();

@@ -13,8 +13,9 @@ using namespace engine;
 
 namespace {
 
-const std::string kNames[] = {"horn", "button_click", "crash", "clock_tick", "coin", "win_jingle",
-                              "lose_jingle", "engine_loop", "music_1", "music_2"};
+const std::string kNames[] = {"horn",        "button_click", "indicator_tick", "crash",
+                              "clock_tick",  "coin",         "win_jingle",     "lose_jingle",
+                              "game_complete_jingle", "engine_loop", "music_1", "music_2", "music_3"};
 
 float Rms(const AudioClip& c) {
     double sum = 0.0;
@@ -53,7 +54,8 @@ TEST(ClipSynthTest, SynthesisIsDeterministic) {
 }
 
 TEST(ClipSynthTest, LoopsRunFromTheirLastSampleIntoTheirFirstWithoutAClick) {
-    for (const AudioClipPtr& c : {ClipSynth::EngineLoop(), ClipSynth::MusicLoop1(), ClipSynth::MusicLoop2()}) {
+    for (const AudioClipPtr& c : {ClipSynth::EngineLoop(), ClipSynth::MusicLoop1(), ClipSynth::MusicLoop2(),
+                                   ClipSynth::MusicLoop3()}) {
         SCOPED_TRACE(c->name());
         const auto& s = c->samples();
         float seam = std::fabs(s.front() - s.back());

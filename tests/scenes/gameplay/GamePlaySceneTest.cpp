@@ -174,8 +174,13 @@ TEST_F(GamePlayScene, InPlayAndSettingsButtonsReachTheController) {
     ASSERT_TRUE(UiInput::SetSlider("VolumeSlider", 0.25f));
     EXPECT_FLOAT_EQ(save.MasterVolume, 0.25f);
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.25f);
-    ASSERT_TRUE(UiInput::Click("MusicBtn"));
-    EXPECT_EQ(c->musicIndex, 1);
+    // The music button cycles the three loops and comes back to the first.
+    for (const char* expected : {"music_2", "music_3", "music_1"}) {
+        ASSERT_TRUE(UiInput::Click("MusicBtn"));
+        ASSERT_TRUE(c->soundProps.bgMusic->clip);
+        EXPECT_EQ(c->soundProps.bgMusic->clip->name(), expected);
+    }
+    EXPECT_EQ(c->musicIndex, 0);
     ASSERT_TRUE(UiInput::Click("CloseSettingsBtn"));
     ASSERT_TRUE(UiInput::Click("ResumeBtn"));
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
