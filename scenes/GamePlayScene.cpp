@@ -11,6 +11,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/vehicle/MobileControls.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/AnalyticsRelay.h"
 #include "game/core/GameManager.h"
@@ -254,7 +256,9 @@ void BuildHud(Builder& b, Transform& canvas) {
     ui.plusCoins = plus;
     AnimateCoinPop(*plus);
     c.coinAnimator = plus->gameObject()->GetComponent<engine::Animator>();
+    // Nothing in a highway run counts kills, so a lone 0 would only puzzle the player.
     ui.totalKills = ui::Label(b.s, h, "KillsText", "0", {kTopRight, {-170, -200}, {220, 60}}, 36);
+    ui.totalKills->gameObject()->SetActive(false);
 
     ui::Picture(b.s, h, "LivesIcon", "icon_heart", {kTopLeft, {230, -90}, {70, 70}});
     c.livesText = ui::Label(b.s, h, "LivesText", "3", {kTopLeft, {320, -90}, {100, 70}}, 44);
@@ -302,7 +306,8 @@ void BuildHud(Builder& b, Transform& canvas) {
         GameObject* pivot = b.s.CreateGameObject("NeedlePivot", &dial->transform());
         pivot->transform().localRotation = engine::Euler(-90.0f, 0.0f, 0.0f);
         engine::Image* needle = ui::Picture(b.s, pivot->transform(), rpm ? "RPMNeedle" : "SpeedNeedle", "needle",
-                                            {kCentre, {0, 0}, {12, 90}});
+                                            {kCentre, {0, 0}, {14, 92}});
+        needle->rectTransform()->pivot = {0.5f, 0.0f};   // turns about its foot, at the dial's centre
         needle->raycastTarget = false;
         (rpm ? needles->rmpNeedle : needles->kmpNeedle) = needle->gameObject();
     }
@@ -327,10 +332,17 @@ void BuildHud(Builder& b, Transform& canvas) {
             if (engine::VehicleController* car = engine::VehicleController::CurrentPlayer()) car->input.*held = false;
         });
     };
-    hold(ui::MakeButton(b.s, k, "SteerLeftBtn", "", {kBottomLeft, {150, 170}, {200, 200}}, "icon_steer_left"),
-         &engine::VehicleInput::steerLeftHeld);
-    hold(ui::MakeButton(b.s, k, "SteerRightBtn", "", {kBottomLeft, {380, 170}, {200, 200}}, "icon_steer_right"),
-         &engine::VehicleInput::steerRightHeld);
+    Button* left = ui::MakeButton(b.s, k, "SteerLeftBtn", "", {kBottomLeft, {150, 170}, {200, 200}}, "icon_steer_left");
+    Button* right = ui::MakeButton(b.s, k, "SteerRightBtn", "", {kBottomLeft, {380, 170}, {200, 200}}, "icon_steer_right");
+    hold(left, &engine::VehicleInput::steerLeftHeld);
+    hold(right, &engine::VehicleInput::steerRightHeld);
+    // The wheel scheme's wheel, where the steering buttons are in the touch scheme. The input
+    // system takes drags that start on it; the bridge turns it with the angle.
+    engine::Image* wheel = ui::Picture(b.s, k, "SteeringWheel", "steering_wheel", {kBottomLeft, {270, 250}, {400, 400}});
+    wheel->raycastTarget = false;
+    auto* schemes = controls->AddComponent<engine::MobileControls>();
+    schemes->touchButtons = {left->gameObject(), right->gameObject()};
+    schemes->steeringWheel = wheel->gameObject();
     Button* brake = ui::MakeButton(b.s, k, "BrakeBtn", "", {kBottomRight, {-170, 420}, {160, 160}}, "icon_brake");
     brake->onPointerDown.AddListener([] {
         if (engine::VehicleController* car = engine::VehicleController::CurrentPlayer()) car->input.brake = 1.0f;

@@ -2,7 +2,9 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/FlashingLights.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/props/GameLayers.h"
 #include "scenes/props/PropParts.h"
@@ -65,7 +67,8 @@ GameObject* BuildPoliceCar(Scene& s, const PoliceKit& kit) {
     for (float x : {-wx, wx})
         for (float z : {-wz, wz}) AddVisual(s, c, "Wheel", kit.wheel, tyre, Vec3(x, kWheelRadius, z));
 
-    // The light bar: one red and one blue lamp.
+    // The light bar: a red and a blue lamp flashing in turn.
+    auto* bar = root->AddComponent<engine::FlashingLights>();
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 colour = side < 0 ? Vec3(0.95f, 0.05f, 0.05f) : Vec3(0.1f, 0.2f, 1.0f);
         Material lens = Material::Colored(side < 0 ? "siren_red" : "siren_blue", colour);
@@ -77,6 +80,7 @@ GameObject* BuildPoliceCar(Scene& s, const PoliceKit& kit) {
         light->intensity = 1.5f;
         light->range = 12.0f;
         light->renderMode = engine::LightRenderMode::ForcePixel;
+        bar->lamps.push_back({lamp->GetComponent<engine::MeshRenderer>(), light, colour * 1.4f});
     }
     Material head = Material::Colored("headlight", {1.0f, 0.97f, 0.88f});
     head.emission = Vec3(0.6f);

@@ -242,6 +242,7 @@ TEST_F(HighwayFlow, SteeringOffTheRoadIntoTheDeadZoneEndsTheRun) {
     ASSERT_TRUE(UiInput::Click("CloseSettingsBtn"));
     ASSERT_TRUE(UiInput::Click("ResumeBtn"));
     ASSERT_EQ(SaveData::Instance().ControlMode, 0);
+    Frames(1);   // the scheme's buttons show with the next frame
 
     // Head off to the right, then let go and run on.
     ASSERT_TRUE(UiInput::Hold("SteerRightBtn"));

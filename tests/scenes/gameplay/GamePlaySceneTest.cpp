@@ -186,6 +186,26 @@ TEST_F(GamePlayScene, InPlayAndSettingsButtonsReachTheController) {
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
 }
 
+TEST_F(GamePlayScene, EachSteeringSchemeShowsOnlyItsOwnOnScreenControls) {
+    ASSERT_NE(Start(), nullptr);
+    runner.RunFor(0.5);
+    Zarn_GameController* c = Controller();
+    struct Case {
+        int mode;
+        bool buttons, wheel;
+    };
+    for (const Case& k : {Case{0, true, false}, Case{1, false, true}, Case{2, false, false}}) {
+        SCOPED_TRACE(k.mode);
+        c->SelectControls(k.mode);
+        runner.RunFrames(1);
+        EXPECT_EQ(UiInput::Find("SteerLeftBtn")->activeInHierarchy(), k.buttons);
+        EXPECT_EQ(UiInput::Find("SteerRightBtn")->activeInHierarchy(), k.buttons);
+        EXPECT_EQ(UiInput::Find("SteeringWheel")->activeInHierarchy(), k.wheel);
+        EXPECT_TRUE(UiInput::Find("BrakeBtn")->activeInHierarchy());
+        EXPECT_TRUE(UiInput::Find("HornBtn")->activeInHierarchy());
+    }
+}
+
 TEST_F(GamePlayScene, TimeModeClockPickupOnTheBusLaneAddsTenSeconds) {
     game::GameManager::Instance().selectedMode = 2;
     GameObject* bus = Start();
