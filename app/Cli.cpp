@@ -101,6 +101,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     shotCmd->add_option("--vehicle", shot.vehicle, "Vehicle index");
     shotCmd->add_option("--quality", shot.quality, "Quality level 0..2");
     shotCmd->add_option("--click", shot.clicks, "Widget to tap before the picture (repeatable)");
+    shotCmd->add_flag("--drive", shot.drive, "Hold the throttle while the frames play");
     shotCmd->fallthrough();
 
     SimOptions sim;

@@ -3,6 +3,7 @@
 #include "engine/app/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/storage/DataDir.h"
@@ -142,6 +143,13 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
     if (!runner->LoadScene(options.scene)) {
         err << "busrun screenshot: the scene '" << options.scene << "' could not be built\n";
         return 1;
+    }
+    if (options.drive) {
+        // As a player setting off: the key goes down once and stays down.
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.scancode = SDL_SCANCODE_W;
+        engine::InputSystem::Instance().HandleEvent(key);
     }
     for (int i = 0; i < options.frames; ++i) runner->Step();
     if (!options.clicks.empty()) {

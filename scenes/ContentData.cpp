@@ -510,8 +510,10 @@ std::vector<LevelEntry> BuiltInLevels() {
         l.failOnTimeUp = timed;
         l.showInstruction = i == 0;
         l.levelInstruction = instructions[i];
-        // The two right-hand lanes: in two-way runs the left ones carry oncoming traffic.
-        l.spawnPosition = engine::Vec3(i % 2 == 0 ? 2.0f : 6.0f, 1.0f, 20.0f + 10.0f * static_cast<float>(i % 3));
+        // The two right-hand lanes: in two-way runs the left ones carry oncoming traffic. The
+        // first row of traffic is laid 500 up the road and holds still while it is 350 or more
+        // from the bus, so a start about 220 in has it moving and in sight from the first second.
+        l.spawnPosition = engine::Vec3(i % 2 == 0 ? 2.0f : 6.0f, 1.0f, 220.0f + 10.0f * static_cast<float>(i % 3));
         l.spawnYaw = 0.0f;
         levels.push_back(std::move(l));
     }
