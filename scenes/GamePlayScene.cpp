@@ -387,6 +387,7 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
     b.MenuButton(p, "SettingsBtn", "SETTINGS", {kCentre, {260, -250}, {400, 100}}, [settingsRef] {
         if (GameObject* g = settingsRef.get()) g->SetActive(true);
     });
+    st.SetAsLastSibling();   // drawn over, and taking the taps of, every pause button
     ui::Label(b.s, st, "SettingsTitle", "SETTINGS", {kCentre, {0, 380}, {800, 100}}, 80);
     ui::Label(b.s, st, "VolumeCaption", "VOLUME", {kCentre, {-520, 230}, {300, 80}}, 40);
     engine::Slider* volume = ui::MakeSlider(b.s, st, "VolumeSlider", {kCentre, {100, 230}, {800, 40}}, 0.0f, 1.0f, "slider_knob");

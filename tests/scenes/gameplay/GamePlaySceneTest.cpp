@@ -7,7 +7,10 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "engine/ui/UiRaycaster.h"
+#include "engine/ui/UiViewport.h"
 #include "engine/vehicle/VehicleController.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/core/AnalyticsRelay.h"
@@ -184,6 +187,29 @@ TEST_F(GamePlayScene, InPlayAndSettingsButtonsReachTheController) {
     ASSERT_TRUE(UiInput::Click("CloseSettingsBtn"));
     ASSERT_TRUE(UiInput::Click("ResumeBtn"));
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
+}
+
+TEST_F(GamePlayScene, TheOpenSettingsPanelCoversThePauseButtonsUnderIt) {
+    ASSERT_NE(Start(), nullptr);
+    runner.RunFor(0.5);
+    ASSERT_TRUE(UiInput::Click("PauseBtn"));
+    ASSERT_TRUE(UiInput::Click("SettingsBtn"));
+    runner.RunFrames(1);
+    // A pointer where the settings button was must land on the settings panel, not reopen it.
+    const engine::Vec2 screen(1920.0f, 1080.0f);
+    const engine::UiViewport view = engine::UiViewport::Fit(screen, screen.x, screen.y);
+    for (const char* name : {"SettingsBtn", "MusicBtn", "RestartBtn"}) {
+        SCOPED_TRACE(name);
+        const engine::Rect r = view.ToScreen(UiInput::Find(name)->GetComponent<engine::RectTransform>()->CanvasRect());
+        engine::UiRaycaster raycaster;
+        const auto hit = raycaster.Cast(runner.world(), screen, {r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+        ASSERT_NE(hit.graphic, nullptr);
+        EXPECT_NE(hit.handler, UiInput::Find(name));
+        bool insideSettings = false;
+        for (const engine::Transform* t = &hit.graphic->transform(); t; t = t->parent())
+            insideSettings |= t->gameObject()->name == "SettingsPanel";
+        EXPECT_TRUE(insideSettings) << hit.graphic->name;
+    }
 }
 
 TEST_F(GamePlayScene, EachSteeringSchemeShowsOnlyItsOwnOnScreenControls) {
