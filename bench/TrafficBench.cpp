@@ -1,4 +1,5 @@
 #include "bench/AllocCounter.h"
+#include "bench/BareStep.h"
 #include "engine/app/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -73,18 +74,7 @@ void BM_TrafficFrame(benchmark::State& state) {
     const double frameSeconds =
         frames > 0 ? std::chrono::duration<double>(Clock::now() - loopStart).count() / static_cast<double>(frames) : 0.0;
 
-    // The bare step on the same world as the run left it: sync, Bullet, write-back, contacts.
-    constexpr int kBareSteps = 2000;
-    engine::World& world = run.runner.world();
-    const auto t0 = Clock::now();
-    for (int i = 0; i < kBareSteps; ++i) {
-        run.physics->Step(world, kStep);
-        run.physics->DispatchCallbacks(world);
-    }
-    const double bareSeconds = std::chrono::duration<double>(Clock::now() - t0).count() / kBareSteps;
-
-    state.counters["bare_step_us"] = bareSeconds * 1e6;
-    state.counters["frame_per_bare"] = bareSeconds > 0.0 ? frameSeconds / bareSeconds : 0.0;
+    bench::CountBareStep(state, *run.physics, run.runner.world(), kStep, frameSeconds);
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["cars_listed"] = static_cast<double>(run.road.traffic->vehicleSpawned.size());
