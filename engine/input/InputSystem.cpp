@@ -266,6 +266,12 @@ bool InputSystem::WheelAreaContains(float x, float y) const {
     return dx * dx + dy * dy <= wheelArea_.radius * wheelArea_.radius;
 }
 
+void InputSystem::SetPointerOverInterface(bool over) {
+    if (over == pointerOverInterface_) return;
+    pointerOverInterface_ = over;
+    Recompute();
+}
+
 void InputSystem::ReleaseAll() {
     state_.keysHeld.reset();
     for (Pad& p : pads_) {
@@ -316,7 +322,7 @@ void InputSystem::Recompute() {
 
     if (tiltDevice_ == TiltDevice::Mouse && s.windowWidth > 0) {
         const float across = s.pointerX / static_cast<float>(s.windowWidth) * 2.0f - 1.0f;
-        s.tilt = Mathf::Clamp(across, -1.0f, 1.0f) * kTiltRange;
+        s.tilt = pointerOverInterface_ ? 0.0f : Mathf::Clamp(across, -1.0f, 1.0f) * kTiltRange;
     } else {
         s.tilt = (keysDir != 0.0f ? keysDir : stick) * kTiltRange;
     }

@@ -19,7 +19,7 @@ namespace engine {
 // may be passed on even when the interface took them; letting go of nothing changes nothing.
 //
 // Keys: W/Up throttle, S/Down brake, A/Left and D/Right steer, Space/E lane change, H/Q horn,
-// Escape/P pause. Mouse: left on the road taps, right holds the horn, movement tilts. Pad:
+// Escape/P pause. Mouse: left on the road taps, right holds the horn, movement over the road tilts. Pad:
 // left stick steers, triggers drive and brake, d-pad steers, A lane change, X/B horn, Start pause.
 class InputSystem {
 public:
@@ -49,6 +49,11 @@ public:
     void SetWheelArea(float centreX, float centreY, float radius);
     void ClearWheelArea() { wheelArea_.radius = 0.0f; }
     bool WheelAreaContains(float x, float y) const;
+
+    // Whether the pointer rests on an interface widget; set each frame by the interface layer.
+    // There the mouse is working the widgets, so its tilt reads level until it is back over
+    // the road: reaching for a button does not steer the bus off the road.
+    void SetPointerOverInterface(bool over);
 
     // Lets go of everything: keys, buttons, the wheel (window lost focus, pad unplugged).
     void ReleaseAll();
@@ -93,6 +98,7 @@ private:
     TiltDevice tiltDevice_ = TiltDevice::KeysOrStick;
     bool roadHeld_ = false;
     bool rightMouseHeld_ = false;
+    bool pointerOverInterface_ = false;
     bool wheelDragging_ = false;
     float wheelLastAngle_ = 0.0f;
     float wheelDragAngle_ = 0.0f;

@@ -305,8 +305,11 @@ void ImGuiLayer::Unfocus() {
 }
 
 void ImGuiLayer::UpdateHover(World& world) {
-    if (!pointerSeen_ || pressTaken_) return;
-    GameObject* now = raycaster_.Cast(world, ScreenSize(), lastPointer_).handler;
+    if (!pointerSeen_) return;
+    const UiRaycaster::Hit hit = raycaster_.Cast(world, ScreenSize(), lastPointer_);
+    InputSystem::Instance().SetPointerOverInterface(hit.graphic != nullptr || pressTaken_);
+    if (pressTaken_) return;
+    GameObject* now = hit.handler;
     GameObject* before = hovered_.get();
     if (now == before) return;
     if (before) PointerEvents::Exit(*before);

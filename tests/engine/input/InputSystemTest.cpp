@@ -227,6 +227,17 @@ TEST_F(InputSystemTest, MouseTiltsUntilKeysTakeOver) {
     EXPECT_FLOAT_EQ(S().tilt, 0.0f);   // level, not back to where the mouse rests
     Send(Mouse(SDL_MOUSEMOTION, 0, 300));
     EXPECT_FLOAT_EQ(S().tilt, -InputSystem::kTiltRange);
+
+    // Over a button the mouse reads level; back over the road it tilts again.
+    input.SetPointerOverInterface(true);
+    EXPECT_FLOAT_EQ(S().tilt, 0.0f);
+    Send(Mouse(SDL_MOUSEMOTION, 900, 300));
+    EXPECT_FLOAT_EQ(S().tilt, 0.0f);
+    input.SetPointerOverInterface(false);
+    EXPECT_FLOAT_EQ(S().tilt, 0.4f);
+    input.SetPointerOverInterface(true);
+    Send(Key(SDL_SCANCODE_D, true));   // keys still tilt wherever the pointer is
+    EXPECT_FLOAT_EQ(S().tilt, InputSystem::kTiltRange);
 }
 
 TEST(ControllerMappingTest, LoadsTheFirstFileThatExistsAndReportsOneThatAddsNothing) {
