@@ -5,6 +5,7 @@
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -17,6 +18,7 @@
 #include "game/core/AnalyticsRelay.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "game/core/Scenes.h"
 #include "game/gameplay/NeedleManager.h"
 #include "game/gameplay/TimeManager.h"
 #include "game/gameplay/Zarn_GameController.h"
@@ -99,6 +101,14 @@ struct Builder {
                        std::function<void()> action) const {
         Button* b = ui::MakeButton(s, parent, name, caption, place);
         Click(b, std::move(action));
+        return b;
+    }
+
+    // The way back to the main menu: greyed out in a build that has no menu scene, instead of
+    // leaving the player on a loading screen that never ends.
+    Button* HomeButton(Transform& parent, const char* name, const char* caption, const Place& place) const {
+        Button* b = MenuButton(parent, name, caption, place, Op(&Zarn_GameController::MainMenu));
+        if (!engine::SceneManager::IsRegistered(game::SceneName(game::Scenes::MyMainMenu))) b->SetInteractable(false);
         return b;
     }
 
@@ -377,7 +387,7 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
     ui::Label(b.s, p, "PauseTitle", "PAUSED", {kCentre, {0, 330}, {800, 120}}, 90);
     b.MenuButton(p, "ResumeBtn", "RESUME", {kCentre, {0, 150}, {460, 110}}, b.Op(&Zarn_GameController::ResumeGame));
     b.MenuButton(p, "RestartBtn", "RESTART", {kCentre, {0, 20}, {460, 110}}, b.Op(&Zarn_GameController::RetryLevel));
-    b.MenuButton(p, "HomeBtn", "MAIN MENU", {kCentre, {0, -110}, {460, 110}}, b.Op(&Zarn_GameController::MainMenu));
+    b.HomeButton(p, "HomeBtn", "MAIN MENU", {kCentre, {0, -110}, {460, 110}});
     b.MenuButton(p, "MusicBtn", "NEXT SONG", {kCentre, {-260, -250}, {400, 100}}, b.Op(&Zarn_GameController::SwitchMusic));
     c.gameplay_UI.pausePanel = pause;
 
@@ -423,7 +433,6 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     const auto next = b.Op(&Zarn_GameController::NextLevel);
     const auto retry = b.Op(&Zarn_GameController::RetryLevel);
     const auto again = b.Op(&Zarn_GameController::restart);
-    const auto home = b.Op(&Zarn_GameController::MainMenu);
 
     GameObject* complete = ui::Panel(b.s, canvas, "LevelCompletePanel");
     Transform& lc = complete->transform();
@@ -435,7 +444,7 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     ui.levelCompleteCoins = ui::Label(b.s, lc, "LevelCompleteCoinsText", "0", {kCentre, {220, 70}, {300, 80}}, 50);
     ui::Label(b.s, lc, "TotalCaption", "TOTAL COINS", {kCentre, {-200, -30}, {420, 80}}, 44);
     ui.totalCoin = ui::Label(b.s, lc, "TotalCoinText", "0", {kCentre, {220, -30}, {300, 80}}, 50);
-    b.MenuButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}}, home);
+    b.HomeButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}});
     b.MenuButton(lc, "CompleteRetryBtn", "RETRY", {kCentre, {0, -250}, {360, 110}}, again);
     b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next);
     ui.levelCompletePanel = complete;
@@ -444,7 +453,7 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     Transform& gc = gameComplete->transform();
     ui::Label(b.s, gc, "GameCompleteTitle", "ALL LEVELS DONE!", {kCentre, {0, 300}, {1200, 120}}, 90);
     ui.gameCompleteCoins = ui::Label(b.s, gc, "GameCompleteCoinsText", "0", {kCentre, {0, 100}, {600, 100}}, 70);
-    b.MenuButton(gc, "GameCompleteHomeBtn", "MENU", {kCentre, {-220, -250}, {360, 110}}, home);
+    b.HomeButton(gc, "GameCompleteHomeBtn", "MENU", {kCentre, {-220, -250}, {360, 110}});
     b.MenuButton(gc, "GameCompleteRetryBtn", "RETRY", {kCentre, {220, -250}, {360, 110}}, retry);
     ui.gameCompletePanel = gameComplete;
 
@@ -452,14 +461,14 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     Transform& lf = failed->transform();
     ui::Label(b.s, lf, "FailTitle", "LEVEL FAILED", {kCentre, {0, 300}, {1000, 120}}, 90);
     ui.levelFailedCoins = ui::Label(b.s, lf, "LevelFailedCoinsText", "0", {kCentre, {0, 100}, {600, 100}}, 70);
-    b.MenuButton(lf, "FailHomeBtn", "MENU", {kCentre, {-220, -250}, {360, 110}}, home);
+    b.HomeButton(lf, "FailHomeBtn", "MENU", {kCentre, {-220, -250}, {360, 110}});
     b.MenuButton(lf, "FailRetryBtn", "RETRY", {kCentre, {220, -250}, {360, 110}}, retry);
     ui.levelFailPanel = failed;
 
     GameObject* success = ui::Panel(b.s, canvas, "SuccessPanel");
     Transform& sp = success->transform();
     ui::Label(b.s, sp, "SuccessTitle", "COINS DOUBLED!", {kCentre, {0, 300}, {1000, 120}}, 90)->color = kGold;
-    b.MenuButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}}, home);
+    b.HomeButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}});
     b.MenuButton(sp, "SuccessRetryBtn", "RETRY", {kCentre, {0, -250}, {360, 110}}, retry);
     b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next);
     ui.successPanel = success;

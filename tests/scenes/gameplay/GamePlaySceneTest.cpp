@@ -1,5 +1,6 @@
 #include "engine/app/HeadlessRunner.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -8,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiRaycaster.h"
 #include "engine/ui/UiViewport.h"
@@ -210,6 +212,29 @@ TEST_F(GamePlayScene, TheOpenSettingsPanelCoversThePauseButtonsUnderIt) {
             insideSettings |= t->gameObject()->name == "SettingsPanel";
         EXPECT_TRUE(insideSettings) << hit.graphic->name;
     }
+}
+
+TEST_F(GamePlayScene, MenuButtonsAreGreyedOutOnlyWhenTheBuildHasNoMainMenu) {
+    const char* const homeButtons[] = {"HomeBtn", "CompleteHomeBtn", "GameCompleteHomeBtn", "FailHomeBtn",
+                                       "SuccessHomeBtn"};
+    for (bool withMenu : {true, false}) {
+        SCOPED_TRACE(withMenu);
+        engine::SceneManager::ClearRegistry();
+        scenes::RegisterAllScenes();
+        if (withMenu) engine::SceneManager::RegisterScene("MyMainMenu", [](engine::Scene&) {});
+        ASSERT_NE(Start(), nullptr);
+        for (const char* name : homeButtons) {
+            auto* button = UiInput::Find(name)->GetComponent<engine::Selectable>();
+            EXPECT_EQ(button->interactable(), withMenu) << name;
+        }
+    }
+    engine::SceneManager::ClearRegistry();
+    scenes::RegisterAllScenes();
+    // Without a menu the pause panel's button cannot start a load that would never finish.
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(UiInput::Click("PauseBtn"));
+    EXPECT_FALSE(UiInput::Click("HomeBtn"));
+    EXPECT_TRUE(Controller()->gameplay_UI.pausePanel->activeSelf());
 }
 
 TEST_F(GamePlayScene, EachSteeringSchemeShowsOnlyItsOwnOnScreenControls) {
