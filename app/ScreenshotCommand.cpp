@@ -52,7 +52,8 @@ std::string CheckOptions(const ScreenshotOptions& o) {
     return {};
 }
 
-// What the menus would have chosen before the scene: progress loaded once, then the choices.
+} // namespace
+
 void ApplyChoices(const ScreenshotOptions& o) {
     game::GameManager& gm = game::GameManager::Instance();
     if (!gm.Initialized) {
@@ -73,8 +74,6 @@ void ApplyChoices(const ScreenshotOptions& o) {
     save.GraphicLevel = engine::QualitySettings::SetQualityLevel(o.quality >= 0 ? o.quality : save.SafeGraphicLevel());
     game::Zarn_SaveLoad::SaveProgress();
 }
-
-} // namespace
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
     const std::size_t x = Lower(text).find('x');

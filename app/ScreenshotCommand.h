@@ -29,6 +29,11 @@ struct ScreenshotOptions {
 // written, 2 bad options.
 int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream& err);
 
+// What the menus would have chosen before the scene, written where the selection screens write
+// them (mode, environment, vehicle, quality, the police chase for mode 4); progress is loaded
+// once. Needs the run's engine, for its settings store.
+void ApplyChoices(const ScreenshotOptions& options);
+
 // "1280x720" into its two numbers (each 64..8192). False for anything else.
 bool ParseScreenSize(const std::string& text, int& width, int& height);
 

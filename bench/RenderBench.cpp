@@ -1,12 +1,10 @@
+#include "app/ScreenshotCommand.h"
 #include "bench/AllocCounter.h"
 #include "engine/app/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/storage/DataDir.h"
-#include "game/core/GameManager.h"
-#include "game/core/SaveData.h"
-#include "game/core/Zarn_SaveLoad.h"
 #include "scenes/SceneCatalog.h"
 
 #include <benchmark/benchmark.h>
@@ -25,13 +23,14 @@ constexpr int kWarmUpFrames = 240;   // the bus on its way, the traffic placed, 
 constexpr int kMeasuredFrames = 90;
 
 // MyGamePlay at 1280x720 in a window of SDL's offscreen driver: whatever GL the machine has,
-// llvmpipe on a build machine, so these figures are the software rasteriser's.
+// llvmpipe on a build machine, so these figures are the software rasteriser's. A chase run adds
+// the rear-view mirror's view.
 struct WindowedPlay {
     std::filesystem::path dataDir = engine::DataDir::MakeTemp("busrun-render-bench-");
     std::unique_ptr<engine::WindowedRunner> runner;
     std::string error;
 
-    WindowedPlay(int quality, int env) {
+    WindowedPlay(int quality, int env, bool chase = false) {
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
         scenes::RegisterAllScenes();
         engine::WindowedDesc d;
@@ -45,15 +44,11 @@ struct WindowedPlay {
         d.fixedFrameSeconds = 1.0f / 60.0f;
         runner = engine::WindowedRunner::Create(d, error);
         if (!runner) return;
-        game::GameManager& gm = game::GameManager::Instance();
-        if (!gm.Initialized) {
-            gm.Initialized = true;
-            game::Zarn_SaveLoad::LoadProgress();
-        }
-        gm.selectedMode = 0;
-        gm.selectedEnv = env;
-        game::SaveData::Instance().EnvironmentMode = env;
-        engine::QualitySettings::SetQualityLevel(quality);
+        app::ScreenshotOptions choices;
+        choices.env = env;
+        choices.mode = chase ? 4 : 0;
+        choices.quality = quality;
+        app::ApplyChoices(choices);
         if (!runner->LoadScene("MyGamePlay")) {
             error = "MyGamePlay could not be built";
             runner.reset();
@@ -83,13 +78,14 @@ void Report(benchmark::State& state, std::vector<double>& ms, const engine::Rend
     state.counters["shadow_casters"] = s.shadowCasters;
     state.counters["triangles"] = static_cast<double>(s.triangles);
     state.counters["msaa"] = s.msaaSamples;
+    state.counters["views"] = s.views;
     state.counters["scene_px"] = static_cast<double>(s.sceneWidth) * s.sceneHeight;
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / std::max<std::size_t>(ms.size(), 1);
 }
 
 // The renderer's part of a frame, GPU work finished: the 3D scene, resolve and the interface.
 void BM_RenderFrame(benchmark::State& state) {
-    WindowedPlay play(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    WindowedPlay play(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0);
     if (!play.runner) {
         state.SkipWithError(("no GL window: " + play.error).c_str());
         return;
@@ -129,9 +125,11 @@ void BM_WindowedFrame(benchmark::State& state) {
 
 } // namespace
 
-// Arguments: quality level (0 Low, 1 Medium, 2 High), environment (0 greenland, 2 city).
+// Arguments: quality level (0 Low, 1 Medium, 2 High), environment (0 greenland, 2 city), and for
+// the render alone whether the police chase (with its mirror) is on.
 BENCHMARK(BM_RenderFrame)
-    ->ArgsProduct({{0, 1, 2}, {0, 2}})
+    ->ArgsProduct({{0, 1, 2}, {0, 2}, {0}})
+    ->Args({1, 0, 1})
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

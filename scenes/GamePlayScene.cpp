@@ -291,7 +291,8 @@ void BuildHud(Builder& b, Transform& canvas) {
     // The rear view of chase runs: the bus's mirror camera drawn into this frame.
     GameObject* mirror = ui::Group(b.s, h, "RearViewMirror", {kTop, {0, -300}, {520, 180}});
     ui::Picture(b.s, mirror->transform(), "MirrorFrame", "mirror_frame", {kCentre, {0, 0}, {540, 200}});
-    ui.renderTexImg = ui::Picture(b.s, mirror->transform(), "RearViewImage", "rear_view", {kCentre, {0, 0}, {500, 160}});
+    ui.renderTexImg =
+        ui::Picture(b.s, mirror->transform(), "RearViewImage", bus::kRearViewTexture, {kCentre, {0, 0}, {500, 160}});
     mirror->SetActive(false);
     c.rearViewMirror = mirror;
 

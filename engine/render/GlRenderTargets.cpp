@@ -23,6 +23,7 @@ std::string Incomplete(GLenum status) {
 GlRenderTargets::~GlRenderTargets() {
     ReleaseScene();
     ReleaseShadow();
+    for (Offscreen& o : offscreen_) ReleaseOffscreen(o);
 }
 
 void GlRenderTargets::ReleaseScene() {
@@ -118,6 +119,59 @@ bool GlRenderTargets::EnsureShadowMap(int size, std::string& error) {
     }
     shadowSize_ = size;
     return true;
+}
+
+void GlRenderTargets::ReleaseOffscreen(Offscreen& o) {
+    if (o.framebuffer) glDeleteFramebuffers(1, &o.framebuffer);
+    if (o.texture) glDeleteTextures(1, &o.texture);
+    if (o.depth) glDeleteRenderbuffers(1, &o.depth);
+    o.framebuffer = o.texture = o.depth = 0;
+    o.width = o.height = 0;
+}
+
+int GlRenderTargets::EnsureOffscreen(std::string_view name, int width, int height, std::string& error) {
+    std::size_t index = 0;
+    while (index < offscreen_.size() && offscreen_[index].name != name) ++index;
+    if (index == offscreen_.size()) offscreen_.push_back({std::string(name)});
+    Offscreen& o = offscreen_[index];
+    if (o.width == width && o.height == height) {
+        if (o.framebuffer) return static_cast<int>(index);
+        // Refused at this size already; asking GL again every frame would not change its mind.
+        error = "target texture '" + o.name + "' was refused at this size";
+        return -1;
+    }
+    ReleaseOffscreen(o);
+
+    glGenTextures(1, &o.texture);
+    glBindTexture(GL_TEXTURE_2D, o.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // No mipmaps: the default filter would leave the texture incomplete, and it would sample black.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &o.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, o.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &o.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, o.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, o.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, o.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "target texture '" + o.name + "' " + std::to_string(width) + "x" + std::to_string(height) + ": " +
+                Incomplete(status);
+        ReleaseOffscreen(o);
+        o.width = width;
+        o.height = height;
+        return -1;
+    }
+    o.width = width;
+    o.height = height;
+    return static_cast<int>(index);
 }
 
 void GlRenderTargets::Present(int x, int y, int width, int height) {

@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTextures.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/vehicle/VehicleCamera.h"
 
@@ -207,6 +208,7 @@ void main() { fragColor = vec4(ApplyFog(vColor.rgb, vWorld), vColor.a); }
 )";
 
 constexpr std::size_t kInstanceVec4s = GlMeshCache::kInstanceVec4s;
+constexpr int kMaxTargetSize = 4096;   // pixels a side of a camera's target texture
 
 // Local pose of a transform as a matrix: translate, rotate, scale.
 Mat4 LocalMatrix(const Transform& t) {
@@ -356,6 +358,8 @@ bool GlRenderer::Init(const RenderDesc& desc, std::string& error) {
     batches_.reserve(1024);
     instanceData_.reserve(8192 * 2 * kInstanceVec4s);
     cameras_.reserve(16);
+    targetCameras_.reserve(8);
+    targetViews_.reserve(8);
     lineItems_.reserve(16);
     lineVertices_.reserve(4096);
     lineScratch_.reserve(1024);
@@ -366,6 +370,9 @@ bool GlRenderer::Init(const RenderDesc& desc, std::string& error) {
 }
 
 GlRenderer::~GlRenderer() {
+    // The interface must not be handed texture names that are about to be deleted.
+    if (targets_)
+        for (int i = 0; i < targets_->offscreenCount(); ++i) RenderTextures::Withdraw(targets_->offscreen(i).name);
     meshes_.reset();
     textures_.reset();
     targets_.reset();
@@ -405,16 +412,16 @@ void GlRenderer::Render(World& world) {
     }
 
     Gather(world);
-    const Camera* insetCamera = nullptr;
-    const Camera* camera = ChooseCamera(insetCamera);
+    const Camera* camera = ChooseCamera();
     batches_.clear();
     instanceData_.clear();
     lineVertices_.clear();
-    hasInset_ = false;
     shadowsOn_ = false;
     if (camera) {
         warnedNoCamera_ = false;
-        SetupView(main_, *camera, 0, 0, sceneW, sceneH, false);
+        SetupView(main_, *camera, sceneW, sceneH);
+        // One map, placed for the screen's camera; a target camera looking elsewhere sees
+        // shadows only where its view overlaps that stretch of road.
         shadowsOn_ = quality.shadows && sun_ && targets_->EnsureShadowMap(desc_.shadowMapSize, error);
         if (shadowsOn_) {
             SetupShadow();
@@ -422,19 +429,12 @@ void GlRenderer::Render(World& world) {
         }
         BuildBatches(main_, false);
         BuildLines(main_);
-        if (insetCamera) {
-            // The rear-view mirror: a strip at the top centre, seen the way a mirror shows it.
-            const int w = sceneW * 34 / 100, h = std::max(1, sceneH * 17 / 100);
-            SetupView(inset_, *insetCamera, (sceneW - w) / 2, sceneH - h - sceneH / 40, w, h, true);
-            BuildBatches(inset_, false);
-            BuildLines(inset_);
-            hasInset_ = true;
-        }
-        UploadInstances();
     } else if (!warnedNoCamera_) {
-        Log::Warning("Renderer: the scene has no enabled camera; only the interface is drawn");
+        Log::Warning("Renderer: the scene has no enabled camera for the screen; only the interface is drawn");
         warnedNoCamera_ = true;
     }
+    BuildTargetViews();
+    if (camera || !targetViews_.empty()) UploadInstances();
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -447,12 +447,16 @@ void GlRenderer::Render(World& world) {
     glCullFace(GL_BACK);
 
     if (shadowsOn_) DrawShadowPass();
+    for (const View& v : targetViews_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, targets_->offscreen(v.target).framebuffer);
+        DrawView(v);
+    }
+    PublishTargets();
 
     glBindFramebuffer(GL_FRAMEBUFFER, targets_->sceneFramebuffer());
     glViewport(0, 0, sceneW, sceneH);
     if (camera) {
-        DrawView(main_, true);
-        if (hasInset_) DrawView(inset_, true);
+        DrawView(main_);
     } else {
         glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -477,7 +481,7 @@ void GlRenderer::Render(World& world) {
     stats_.msaaSamples = targets_->samples();
     stats_.shadows = shadowsOn_;
     stats_.hasCamera = camera != nullptr;
-    stats_.views = camera ? (hasInset_ ? 2 : 1) : 0;
+    stats_.views = (camera ? 1 : 0) + static_cast<int>(targetViews_.size());
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth_, drawableHeight_);
@@ -550,36 +554,81 @@ void GlRenderer::AddItem(const std::shared_ptr<const Mesh>& mesh, const Material
     items_.push_back(item);
 }
 
-const Camera* GlRenderer::ChooseCamera(const Camera*& inset) const {
-    inset = nullptr;
-    const Camera* follow = nullptr;
+// Cameras drawing into a texture make pictures for the interface and never fill the screen.
+const Camera* GlRenderer::ChooseCamera() const {
     if (const VehicleCamera* vc = VehicleCamera::ActivePlayerCamera()) {
         const Camera* c = vc->gameObject()->GetComponent<Camera>();
-        if (c && c->enabled && vc->gameObject()->activeInHierarchy()) follow = c;
-    }
-    if (follow) {
-        // A camera above the player's follow camera is its rear-view mirror, shown as a strip.
-        for (const Camera* c : cameras_)
-            if (c != follow && c->depth > follow->depth && (!inset || c->depth > inset->depth)) inset = c;
-        return follow;
+        if (c && c->enabled && !c->HasTarget() && vc->gameObject()->activeInHierarchy()) return c;
     }
     // Cameras fill the screen in order of depth, so the highest one is what shows.
     const Camera* top = nullptr;
     for (const Camera* c : cameras_)
-        if (!top || c->depth > top->depth) top = c;
+        if (!c->HasTarget() && (!top || c->depth > top->depth)) top = c;
     return top;
 }
 
-void GlRenderer::SetupView(View& v, const Camera& camera, int x, int y, int width, int height, bool mirrored) {
+void GlRenderer::BuildTargetViews() {
+    targetViews_.clear();
+    targetCameras_.clear();
+    for (const Camera* c : cameras_)
+        if (c->HasTarget()) targetCameras_.push_back(c);
+    // By target, the highest depth first: as on the screen, that camera's picture is the one shown.
+    std::sort(targetCameras_.begin(), targetCameras_.end(), [](const Camera* a, const Camera* b) {
+        if (a->targetTexture != b->targetTexture) return a->targetTexture < b->targetTexture;
+        return a->depth > b->depth;
+    });
+    std::string error;
+    for (std::size_t i = 0; i < targetCameras_.size(); ++i) {
+        const Camera& c = *targetCameras_[i];
+        const std::string& name = c.gameObject()->name;
+        if (i > 0 && targetCameras_[i - 1]->targetTexture == c.targetTexture) {
+            if (!warnedSharedTarget_)
+                Log::Warning("Renderer: cameras \"" + targetCameras_[i - 1]->gameObject()->name + "\" and \"" + name +
+                             "\" both draw into \"" + c.targetTexture + "\"; only the one of higher depth is drawn");
+            warnedSharedTarget_ = true;
+            continue;
+        }
+        if (c.targetWidth < 1 || c.targetHeight < 1 || c.targetWidth > kMaxTargetSize || c.targetHeight > kMaxTargetSize) {
+            if (!warnedTargetSize_)
+                Log::Warning("Renderer: camera \"" + name + "\" draws into \"" + c.targetTexture + "\" at " +
+                             std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight) +
+                             " pixels; a target needs 1.." + std::to_string(kMaxTargetSize) +
+                             " a side, so it is not drawn");
+            warnedTargetSize_ = true;
+            continue;
+        }
+        const int index = targets_->EnsureOffscreen(c.targetTexture, c.targetWidth, c.targetHeight, error);
+        if (index < 0) {
+            if (!warnedTargetRefused_) Log::Error("Renderer: " + error + "; camera \"" + name + "\" is not drawn");
+            warnedTargetRefused_ = true;
+            continue;
+        }
+        View& v = targetViews_.emplace_back();
+        SetupView(v, c, c.targetWidth, c.targetHeight);
+        v.target = index;
+        BuildBatches(v, false);
+        BuildLines(v);
+    }
+}
+
+void GlRenderer::PublishTargets() {
+    for (int i = 0; i < targets_->offscreenCount(); ++i) {
+        const GlRenderTargets::Offscreen& o = targets_->offscreen(i);
+        const bool drawn = std::any_of(targetViews_.begin(), targetViews_.end(), [i](const View& v) { return v.target == i; });
+        if (drawn) RenderTextures::Publish(o.name, {o.texture, o.width, o.height});
+        else RenderTextures::Withdraw(o.name);
+    }
+}
+
+void GlRenderer::SetupView(View& v, const Camera& camera, int width, int height) {
+    v = View{};
     v.camera = &camera;
-    v.x = x;
-    v.y = y;
     v.width = width;
     v.height = height;
-    v.mirrored = mirrored;
+    v.mirrored = camera.mirrored;
     v.view = camera.ViewMatrix();
     v.proj = camera.ProjectionMatrix(static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
-    if (mirrored) v.proj = glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f)) * v.proj;
+    if (v.mirrored) v.proj = glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f)) * v.proj;
     v.viewProj = v.proj * v.view;
     v.eye = camera.transform().position();
 }
@@ -682,16 +731,11 @@ void GlRenderer::DrawShadowPass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::DrawView(const View& v, bool clear) {
-    glViewport(v.x, v.y, v.width, v.height);
-    if (clear) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(v.x, v.y, v.width, v.height);
-        const Vec4 c = RenderSettings::skybox ? Vec4(RenderSettings::fogColor) : v.camera->clearColor;
-        glClearColor(c.x, c.y, c.z, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    }
+void GlRenderer::DrawView(const View& v) {
+    glViewport(0, 0, v.width, v.height);
+    const Vec4 c = RenderSettings::skybox ? Vec4(RenderSettings::fogColor) : v.camera->clearColor;
+    glClearColor(c.x, c.y, c.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The meshes were built counter-clockwise seen from outside in right-handed terms, which on
     // a left-handed screen turns clockwise; a mirror turns it back.
     glFrontFace(v.mirrored ? GL_CCW : GL_CW);
@@ -713,7 +757,9 @@ void GlRenderer::DrawView(const View& v, bool clear) {
     DrawBatches(v, false, false);
     if (RenderSettings::skybox) DrawSky(v);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Alpha accumulates towards opaque, so a picture the interface blends over the screen shows
+    // no holes where glass or a ribbon was drawn.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawLines(v);
     glDepthMask(GL_FALSE);
     meshShader_->Use();

@@ -38,7 +38,7 @@ struct RenderStats {
     int shadowCasters = 0;
     long long triangles = 0;
     int lines = 0;
-    int views = 0;              // the main camera plus any inset (the rear-view mirror)
+    int views = 0;              // the screen's camera plus every camera drawn into a target texture
     int sceneWidth = 0;
     int sceneHeight = 0;
     int msaaSamples = 0;
@@ -54,6 +54,11 @@ struct RenderStats {
 //
 // Sky material: `color` is the zenith, `emission` the horizon (the fog colour, else a paler
 // zenith, when the emission is black).
+//
+// Cameras with a target texture are drawn first, each into its own offscreen picture (the one of
+// highest depth when several name the same target), and published in RenderTextures for the
+// interface; then the screen's camera: the bus's follow camera, else the enabled camera of
+// highest depth among those without a target.
 class GlRenderer : public RenderSystem {
     struct Key {};
 
@@ -109,7 +114,8 @@ private:
         Mat4 view{1.0f}, proj{1.0f}, viewProj{1.0f};
         Vec3 eye{0.0f};
         bool mirrored = false;
-        int x = 0, y = 0, width = 0, height = 0;   // in the scene target
+        int width = 0, height = 0;
+        int target = -1;                           // offscreen picture; -1: the scene target
         std::size_t firstBatch = 0, endBatch = 0;
         std::size_t firstLineVertex = 0, endLineVertex = 0;
         const Camera* camera = nullptr;
@@ -133,14 +139,16 @@ private:
     void Gather(World& world);
     void Visit(GameObject& object, const Mat4& parent);
     void AddItem(const std::shared_ptr<const Mesh>& mesh, const Material& material, const Mat4& model);
-    const Camera* ChooseCamera(const Camera*& inset) const;
-    void SetupView(View& v, const Camera& camera, int x, int y, int width, int height, bool mirrored);
+    const Camera* ChooseCamera() const;
+    void SetupView(View& v, const Camera& camera, int width, int height);
+    void BuildTargetViews();
+    void PublishTargets();
     void BuildBatches(View& v, bool shadowPass);
     void BuildLines(View& v);
     void SetupShadow();
     void UploadInstances();
     void DrawShadowPass();
-    void DrawView(const View& v, bool clear);
+    void DrawView(const View& v);
     void DrawBatches(const View& v, bool transparent, bool shadowPass);
     void DrawSky(const View& v);
     void DrawLines(const View& v);
@@ -155,8 +163,8 @@ private:
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlRenderTargets> targets_;
     unsigned instanceBuffer_ = 0;
-    bool baseInstance_ = false;
-    bool software_ = false;       // a CPU rasteriser: no anisotropic filtering   // GL 4.2: batches pick their instances without re-pointing attributes
+    bool baseInstance_ = false;   // GL 4.2: batches pick their instances without re-pointing attributes
+    bool software_ = false;       // a CPU rasteriser: no anisotropic filtering
     std::size_t instanceCapacity_ = 0;   // in Vec4s
     unsigned emptyVao_ = 0;
     unsigned lineVao_ = 0, lineBuffer_ = 0;
@@ -165,6 +173,8 @@ private:
     std::vector<SceneItem> items_;
     std::vector<LineItem> lineItems_;
     std::vector<const Camera*> cameras_;
+    std::vector<const Camera*> targetCameras_;
+    std::vector<View> targetViews_;
     std::vector<DrawRef> drawRefs_;
     std::vector<Batch> batches_;
     std::vector<Vec4> instanceData_;
@@ -174,8 +184,7 @@ private:
     const Light* sun_ = nullptr;
     Vec3 sunDirection_{0.0f, -1.0f, 0.0f};
     Vec3 sunColor_{0.0f};
-    View main_, inset_, shadowView_;
-    bool hasInset_ = false;
+    View main_, shadowView_;
     bool shadowsOn_ = false;
     Mat4 shadowMatrix_{1.0f};
 
@@ -186,6 +195,9 @@ private:
     int frame_ = 0;
     bool warnedNoCamera_ = false;
     bool warnedTargets_ = false;
+    bool warnedTargetSize_ = false;
+    bool warnedTargetRefused_ = false;
+    bool warnedSharedTarget_ = false;
     bool warnedNonFinite_ = false;
 };
 

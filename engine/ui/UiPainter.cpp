@@ -1,6 +1,7 @@
 #include "engine/ui/UiPainter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderTextures.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -129,9 +130,11 @@ void UiPainter::Visit(const UiNode& n) {
 
 void UiPainter::DrawImage(const UiNode& n, const Image& image, const Selectable* look) {
     const std::string& swapped = look ? look->CurrentSprite() : image.sprite;
-    const SpriteStyle style = UiTheme::StyleFor(swapped.empty() ? std::string_view(image.sprite) : std::string_view(swapped));
+    const std::string_view sprite = swapped.empty() ? std::string_view(image.sprite) : std::string_view(swapped);
+    const RenderTexture* picture = RenderTextures::Find(sprite);
+    const SpriteStyle style = UiTheme::StyleFor(sprite);
 
-    // Plain white means "the theme's colour"; anything else is the designer's.
+    // Plain white means "the theme's colour" (or a picture as drawn); anything else is the designer's.
     const Vec4 own = image.color;
     const bool white = own.x >= 0.999f && own.y >= 0.999f && own.z >= 0.999f;
     const Vec4 tint = look && look->transition == SelectableTransition::ColorTint ? look->CurrentTint() : Vec4(1.0f);
@@ -144,6 +147,10 @@ void UiPainter::DrawImage(const UiNode& n, const Image& image, const Selectable*
         }
         return c;
     };
+    if (picture) {
+        DrawPicture(n, image, *picture, finish(own));
+        return;
+    }
     const Vec4 color = finish(white ? WithAlpha(style.color, style.color.w * own.w) : own);
     if (color.w <= 0.004f) return;
 
@@ -192,6 +199,33 @@ void UiPainter::DrawImage(const UiNode& n, const Image& image, const Selectable*
         return;
     }
     DrawShape(n, style.shape, r, color);
+}
+
+void UiPainter::DrawPicture(const UiNode& n, const Image& image, const RenderTexture& picture, const Vec4& color) {
+    if (color.w <= 0.004f) return;
+    Rect r = n.rect;
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
+    if (image.keepProportions && picture.width > 0 && picture.height > 0) {
+        // The largest rectangle of the picture's shape, centred.
+        const float shape = static_cast<float>(picture.width) / static_cast<float>(picture.height);
+        const float w = std::min(r.width, r.height * shape), h = w / shape;
+        r = {r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h};
+    }
+    const auto id = reinterpret_cast<ImTextureID>(picture.id);
+    const ImU32 col = ToU32(color);
+    // GL rows run bottom-up, so the rectangle's top takes v = 1.
+    const Vec2 topLeft = n.ToScreen({r.xMin(), r.yMax()}), bottomRight = n.ToScreen({r.xMax(), r.yMin()});
+    if (n.map.b == 0.0f && n.map.c == 0.0f && n.map.a > 0.0f && n.map.d > 0.0f) {
+        // Rounded like the glass it stands in for.
+        const float rounding = std::min(bottomRight.x - topLeft.x, bottomRight.y - topLeft.y) * 0.12f;
+        list_->AddImageRounded(id, ImVec2(topLeft.x, topLeft.y), ImVec2(bottomRight.x, bottomRight.y), ImVec2(0.0f, 1.0f),
+                               ImVec2(1.0f, 0.0f), col, rounding, ImDrawFlags_RoundCornersAll);
+        return;
+    }
+    const Vec2 topRight = n.ToScreen(r.max()), bottomLeft = n.ToScreen(r.min());
+    list_->AddImageQuad(id, ImVec2(topLeft.x, topLeft.y), ImVec2(topRight.x, topRight.y),
+                        ImVec2(bottomRight.x, bottomRight.y), ImVec2(bottomLeft.x, bottomLeft.y), ImVec2(0.0f, 1.0f),
+                        ImVec2(1.0f, 1.0f), ImVec2(1.0f, 0.0f), ImVec2(0.0f, 0.0f), col);
 }
 
 void UiPainter::DrawDialTicks(const UiNode& n, const Rect& r, const Vec4& color, bool redline) {

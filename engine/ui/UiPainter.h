@@ -10,10 +10,14 @@ namespace engine {
 class Image;
 class Selectable;
 class Text;
+struct RenderTexture;
 
 // Draws each widget the walker reaches from its state, with the theme's shapes, into an ImGui
 // draw list: images (tinted, filled, turned) and texts. Buttons take their look from their
 // Selectable: tint, swapped sprite, sunk into the bevel while pressed, greyed when disabled.
+// An image whose sprite names a picture the renderer drew this frame (RenderTextures: a camera's
+// target texture, the rear-view mirror) shows that picture, tinted by its colour, instead of
+// the theme's shape.
 // The scratch buffers grow to the largest shape once and are reused every frame.
 class UiPainter : public UiVisitor {
 public:
@@ -25,6 +29,7 @@ public:
 
 private:
     void DrawImage(const UiNode& n, const Image& image, const Selectable* look);
+    void DrawPicture(const UiNode& n, const Image& image, const RenderTexture& picture, const Vec4& color);
     void DrawShape(const UiNode& n, SpriteShape shape, const Rect& r, const Vec4& color);
     void DrawRadial(const UiNode& n, const Image& image, SpriteShape shape, const Rect& r, const Vec4& color);
     void DrawDialTicks(const UiNode& n, const Rect& r, const Vec4& color, bool redline);

@@ -170,7 +170,9 @@ GameObject* BuildBus(Scene& s, const BusKit& kit) {
         AddVisual(s, t, side < 0 ? "TailLightL" : "TailLightR", kit.lamp, tail,
                   Vec3(side * (W * 0.5f - 0.3f), bottom + 0.75f, rear - 0.02f));
 
-    // Rear view for chase runs: a camera looking back over the roof, shown by the bus itself.
+    // Rear view for chase runs: a camera looking back over the roof, drawn as a mirror shows it
+    // into the picture the interface's "RearViewImage" shows (500 x 160 in the reference
+    // resolution, so one pixel per unit at 1920 x 1080).
     GameObject* mirror = s.CreateGameObject("RearViewMirror", &t);
     mirror->transform().localPosition = Vec3(0.0f, bottom + H + 0.6f, rear + 1.0f);
     mirror->transform().localRotation = engine::Euler(8.0f, 180.0f, 0.0f);
@@ -178,6 +180,10 @@ GameObject* BuildBus(Scene& s, const BusKit& kit) {
     rearCamera->fieldOfView = 50.0f;
     rearCamera->farClipPlane = 300.0f;
     rearCamera->depth = 1.0f;
+    rearCamera->mirrored = true;
+    rearCamera->targetTexture = bus::kRearViewTexture;
+    rearCamera->targetWidth = 500;
+    rearCamera->targetHeight = 160;
     mirror->SetActive(false);
     control->rearViewMirror = mirror;
 

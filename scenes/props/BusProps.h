@@ -15,6 +15,8 @@ inline constexpr float kBodyBottom = -0.3f;
 inline constexpr float kWidth = 2.5f;
 // The forward rays run this far below the pivot: under the bus's own box, through the traffic's.
 inline constexpr float kForwardRayDrop = 0.4f;
+// The picture the rear-view camera draws into; the interface's mirror image shows it by name.
+inline constexpr const char* kRearViewTexture = "rear_view";
 } // namespace bus
 
 // The player's bus of one catalogue entry: root "Bus_<id>" tagged and layered "Player" with the

@@ -11,9 +11,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTextures.h"
 #include "engine/render/Screenshot.h"
 #include "engine/storage/DataDir.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiWalker.h"
+#include "game/gameplay/Zarn_GameController.h"
 #include "scenes/SceneCatalog.h"
+#include "support/LogCapture.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -87,6 +92,20 @@ std::size_t ColourCount(const RgbImage& img) {
     return colours.size();
 }
 
+// The pixels of a screen rectangle (top-left origin), shrunk by `inset` on every side.
+RgbImage Crop(const RgbImage& img, const engine::Rect& r, int inset) {
+    const int x0 = std::max(0, static_cast<int>(r.x) + inset), y0 = std::max(0, static_cast<int>(r.y) + inset);
+    const int x1 = std::min(img.width, static_cast<int>(r.xMax()) - inset);
+    const int y1 = std::min(img.height, static_cast<int>(r.yMax()) - inset);
+    RgbImage out;
+    out.width = std::max(0, x1 - x0);
+    out.height = std::max(0, y1 - y0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            for (int v : Pixel(img, x, y)) out.rgb.push_back(static_cast<unsigned char>(v));
+    return out;
+}
+
 // Share of pixels whose colour moved by more than `threshold` in some channel.
 double ChangedShare(const RgbImage& a, const RgbImage& b, int threshold = 24) {
     if (a.width != b.width || a.height != b.height) return 1.0;
@@ -121,6 +140,20 @@ app::ScreenshotOptions HighwayShot(const fs::path& file, int env) {
     o.screenSize = "480x270";
     o.frames = 150;
     return o;
+}
+
+// A silent offscreen window on the fixed 1/60 s clock, as the screenshot command makes.
+engine::WindowedDesc OffscreenDesc(const fs::path& dataDir, int width, int height) {
+    engine::WindowedDesc d;
+    d.window.offscreen = true;
+    d.window.width = width;
+    d.window.height = height;
+    d.window.vsync = false;
+    d.sound = false;
+    d.fixedFrameSeconds = 1.0f / 60.0f;
+    d.seed = 1;
+    d.dataDir = dataDir;
+    return d;
 }
 
 } // namespace
@@ -163,6 +196,56 @@ TEST(WindowSmokeTest, OpeningThePausePanelChangesThePicture) {
     ASSERT_TRUE(LoadPng(playing.out, before));
     ASSERT_TRUE(LoadPng(paused.out, after));
     EXPECT_GT(ChangedShare(before, after), 0.1);
+}
+
+// The bus's rear camera draws into the picture the interface's mirror shows: in a police chase
+// the mirror's rectangle holds the road behind, not the flat dark glass painted without a
+// picture; in any other run the mirror is hidden and no picture is drawn for it.
+TEST(WindowSmokeTest, PoliceChaseShowsTheRearCameraInTheMirror) {
+    REQUIRE_GL();
+    scenes::RegisterAllScenes();
+    for (int mode : {4, 0}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        TempDir dir;
+        std::string error;
+        auto runner = engine::WindowedRunner::Create(OffscreenDesc(dir.path, 480, 270), error);
+        ASSERT_TRUE(runner) << error;
+        app::ScreenshotOptions choices;
+        choices.env = 0;
+        choices.mode = mode;
+        app::ApplyChoices(choices);
+        ASSERT_TRUE(runner->LoadScene("MyGamePlay"));
+        for (int i = 0; i < 150; ++i) runner->Step();
+        RgbImage img;
+        runner->Step(&img);
+        const auto* controller = engine::FindObjectOfType<game::Zarn_GameController>();
+        ASSERT_NE(controller, nullptr);
+        const engine::Image* picture = controller->gameplay_UI.renderTexImg.get();
+        ASSERT_NE(picture, nullptr);
+        const engine::GameObject* mirror = picture->gameObject();
+        ASSERT_EQ(mirror->name, "RearViewImage");
+        const engine::RenderStats& stats = runner->renderer().lastStats();
+        if (mode != 4) {
+            EXPECT_FALSE(mirror->activeInHierarchy());
+            EXPECT_EQ(engine::RenderTextures::Find("rear_view"), nullptr);
+            EXPECT_EQ(stats.views, 1);
+            continue;
+        }
+        ASSERT_TRUE(mirror->activeInHierarchy());
+        EXPECT_EQ(stats.views, 2);
+        engine::Rect rect;
+        ASSERT_TRUE(engine::UiWalker::ScreenRect(*mirror, {480.0f, 270.0f}, rect));
+        const RgbImage glass = Crop(img, rect, 4);   // clear of the rounded corners
+        ASSERT_GT(glass.width * glass.height, 1000);
+        // The glass is one colour at 90% over the scene: each channel within 26 of its base.
+        std::size_t glassLike = 0;
+        for (std::size_t i = 0; i + 2 < glass.rgb.size(); i += 3)
+            if (glass.rgb[i] >= 36 && glass.rgb[i] <= 63 && glass.rgb[i + 1] >= 45 && glass.rgb[i + 1] <= 72 &&
+                glass.rgb[i + 2] >= 64 && glass.rgb[i + 2] <= 91)
+                ++glassLike;
+        EXPECT_LT(glassLike, glass.rgb.size() / 3 / 10) << "the mirror shows the glass, not the rear view";
+        EXPECT_GT(ColourCount(glass), 60u) << "the mirror is not a picture";
+    }
 }
 
 TEST(WindowSmokeTest, ScreenshotRefusesBadOptions) {
@@ -250,18 +333,13 @@ void BuildTestScene(engine::Scene& s) {
     }
 }
 
-std::unique_ptr<engine::WindowedRunner> TestRunner(const fs::path& dataDir, std::string& error) {
+// The test scene with `look`, built in a 320 x 180 window without the interface.
+std::unique_ptr<engine::WindowedRunner> TestRunner(const fs::path& dataDir, std::string& error,
+                                                   TestSceneLook look = {}) {
+    g_look = look;
     if (!engine::SceneManager::IsRegistered(kTestScene)) engine::SceneManager::RegisterScene(kTestScene, BuildTestScene);
-    engine::WindowedDesc d;
-    d.window.offscreen = true;
-    d.window.width = 320;
-    d.window.height = 180;
-    d.window.vsync = false;
-    d.sound = false;
+    engine::WindowedDesc d = OffscreenDesc(dataDir, 320, 180);
     d.interface = false;
-    d.fixedFrameSeconds = 1.0f / 60.0f;
-    d.seed = 1;
-    d.dataDir = dataDir;
     auto runner = engine::WindowedRunner::Create(d, error);
     if (runner && !runner->LoadScene(kTestScene)) runner.reset();
     return runner;
@@ -276,11 +354,10 @@ TEST(WindowSmokeTest, RendererDrawsTheCameraViewUnderTheSky) {
     for (int quality = 0; quality < engine::QualitySettings::kLevelCount; ++quality) {
         for (bool reversed : {false, true}) {
             SCOPED_TRACE("quality " + std::to_string(quality) + (reversed ? ", box wound backwards" : ""));
-            g_look = {reversed, false};
             engine::QualitySettings::SetQualityLevel(quality);
             TempDir dir;
             std::string error;
-            auto runner = TestRunner(dir.path, error);
+            auto runner = TestRunner(dir.path, error, {reversed, false});
             ASSERT_TRUE(runner) << error;
             RgbImage img;
             runner->Step();
@@ -301,12 +378,46 @@ TEST(WindowSmokeTest, RendererDrawsTheCameraViewUnderTheSky) {
     engine::QualitySettings::Reset();
 }
 
+TEST(WindowSmokeTest, CameraWithATargetDrawsIntoItsPictureNotOnTheScreen) {
+    REQUIRE_GL();
+    TempDir dir;
+    std::string error;
+    auto runner = TestRunner(dir.path, error);
+    ASSERT_TRUE(runner) << error;
+    // Above the scene's camera and looking away from the box: on the screen it would hide it.
+    engine::GameObject* back = runner->world().activeScene().CreateGameObject("BackCamera");
+    back->transform().localRotation = engine::Euler(0.0f, 180.0f, 0.0f);
+    auto* camera = back->AddComponent<engine::Camera>();
+    camera->depth = 5.0f;
+    camera->targetTexture = "test_view";
+    camera->targetWidth = 64;
+    camera->targetHeight = 32;
+    RgbImage img;
+    runner->Step(&img);
+    EXPECT_TRUE(Reddish(Pixel(img, 160, 90))) << "the screen shows the camera with a target";
+    EXPECT_EQ(runner->renderer().lastStats().views, 2);
+    const engine::RenderTexture* picture = engine::RenderTextures::Find("test_view");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 64);
+    EXPECT_EQ(picture->height, 32);
+
+    // A size no texture can have: said once, not drawn, and the old picture withdrawn.
+    testing_support::LogCapture log;
+    camera->targetWidth = 0;
+    runner->Step();
+    runner->Step();
+    EXPECT_EQ(runner->renderer().lastStats().views, 1);
+    EXPECT_EQ(engine::RenderTextures::Find("test_view"), nullptr);
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const auto& l) { return l.text.find("\"BackCamera\" draws into") != std::string::npos; }),
+              1);
+}
+
 TEST(WindowSmokeTest, LineRendererDrawsARibbon) {
     REQUIRE_GL();
     TempDir dir;
     std::string error;
-    g_look = {false, true};
-    auto runner = TestRunner(dir.path, error);
+    auto runner = TestRunner(dir.path, error, {false, true});
     ASSERT_TRUE(runner) << error;
     RgbImage img;
     runner->Step(&img);
@@ -324,7 +435,6 @@ TEST(WindowSmokeTest, PortraitTurnsTheWindowAndF12SavesAPicture) {
     REQUIRE_GL();
     TempDir dir;
     std::string error;
-    g_look = {};
     auto runner = TestRunner(dir.path, error);
     ASSERT_TRUE(runner) << error;
     runner->Step();

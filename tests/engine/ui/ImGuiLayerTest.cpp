@@ -1,5 +1,6 @@
 #include "engine/app/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImGuiLayer.h"
@@ -44,6 +45,7 @@ protected:
         canvas_ = scene().CreateGameObject("Canvas")->AddComponent<Canvas>();
     }
     void TearDown() override {
+        RenderTextures::Reset();
         layer_.reset();
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);
@@ -218,6 +220,44 @@ TEST_F(ImGuiLayerTest, FillBarsAndSlidersFollowTheirValues) {
     EXPECT_NEAR(slider->value(), 0.25f, 0.01f);
     EXPECT_TRUE(Mouse(SDL_MOUSEBUTTONUP, 380, 300));
     EXPECT_FALSE(slider->pressed());
+}
+
+TEST_F(ImGuiLayerTest, ImageNamingADrawnPictureShowsItUprightAndTinted) {
+    // A picture two rows high as the renderer leaves one: row 0, the bottom, white; the top red.
+    const unsigned char rows[] = {255, 255, 255, 255, 255, 0, 0, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    RenderTextures::Publish("rear_view", {texture, 1, 2});
+
+    // Canvas x 560..1360, y 340..740: the window's x 280..680, y 170..370.
+    auto* image = Widget("RearViewImage", {960.0f, 540.0f}, {800.0f, 400.0f})->AddComponent<Image>();
+    image->sprite = "rear_view";
+    runner.RunFrames(1);
+    Frame();
+    EXPECT_EQ(Pixel(480, 200), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(Pixel(480, 340), (std::array<int, 3>{255, 255, 255}));
+
+    image->color = Vec4(0.0f, 1.0f, 0.0f, 1.0f);
+    Frame();
+    EXPECT_EQ(Pixel(480, 200), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(Pixel(480, 340), (std::array<int, 3>{0, 255, 0}));
+
+    // Not drawn this frame: the theme's dark glass, in the designer's colour.
+    image->color = Vec4(1.0f);
+    RenderTextures::Withdraw("rear_view");
+    Frame();
+    for (int y : {200, 340}) {
+        const auto p = Pixel(480, y);
+        EXPECT_LT(p[0], 80);
+        EXPECT_LT(p[1], 80);
+        EXPECT_GT(p[2], 60);
+    }
+    glDeleteTextures(1, &texture);
 }
 
 } // namespace
