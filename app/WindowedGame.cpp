@@ -69,7 +69,7 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         err << "busrun: the scene '" << scene << "' could not be built\n";
         return 1;
     }
-    out << "busrun: playing '" << scene << "' (F11 full screen, F12 screenshot into " << engine::DataDir::Path().string()
+    out << "busrun: playing '" << scene << "' (F11 full screen, Ctrl+Q quit, F12 screenshot into " << engine::DataDir::Path().string()
         << ")\n";
     return runner->Run();
 }

@@ -149,6 +149,11 @@ bool WindowedRunner::HandleOwnKey(const SDL_Event& e) {
     case SDL_SCANCODE_F12:
         screenshotPending_ = true;
         return true;
+    case SDL_SCANCODE_Q:
+        // Ctrl+Q leaves the game from anywhere, full screen included; a plain Q is the horn.
+        if (!(e.key.keysym.mod & KMOD_CTRL)) return false;
+        quit_ = true;
+        return true;
     default:
         return false;
     }

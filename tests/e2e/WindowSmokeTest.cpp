@@ -431,7 +431,7 @@ TEST(WindowSmokeTest, LineRendererDrawsARibbon) {
     EXPECT_EQ(runner->renderer().lastStats().lines, 1);
 }
 
-TEST(WindowSmokeTest, PortraitTurnsTheWindowAndF12SavesAPicture) {
+TEST(WindowSmokeTest, PortraitTurnsTheWindowF12SavesAPictureAndCtrlQQuits) {
     REQUIRE_GL();
     TempDir dir;
     std::string error;
@@ -463,6 +463,15 @@ TEST(WindowSmokeTest, PortraitTurnsTheWindowAndF12SavesAPicture) {
     ASSERT_TRUE(LoadPng(pictures[0], saved));
     EXPECT_EQ(saved.width, 180);
     EXPECT_EQ(saved.height, 320);
+
+    // Q alone is the horn; with Ctrl it leaves the game.
+    key.key.keysym.scancode = SDL_SCANCODE_Q;
+    key.key.keysym.mod = KMOD_NONE;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    EXPECT_TRUE(runner->Step());
+    key.key.keysym.mod = KMOD_LCTRL;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+    EXPECT_FALSE(runner->Step());
     engine::Screen::Reset();
 }
 
