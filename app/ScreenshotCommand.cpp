@@ -1,5 +1,6 @@
 #include "app/ScreenshotCommand.h"
 
+#include "app/WindowedGame.h"
 #include "engine/app/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -73,6 +74,7 @@ void ApplyChoices(const ScreenshotOptions& o) {
     save.EnvironmentMode = env;
     save.GraphicLevel = engine::QualitySettings::SetQualityLevel(o.quality >= 0 ? o.quality : save.SafeGraphicLevel());
     game::Zarn_SaveLoad::SaveProgress();
+    ApplySavedControls();
 }
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {

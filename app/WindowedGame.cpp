@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/storage/DataDir.h"
+#include "engine/vehicle/VehicleSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
@@ -25,6 +26,14 @@ std::string FirstScene() {
 }
 
 } // namespace
+
+void ApplySavedControls() {
+    static constexpr engine::MobileInputMode kSchemes[3] = {engine::MobileInputMode::TouchButtons,
+                                                            engine::MobileInputMode::SteeringWheel,
+                                                            engine::MobileInputMode::Tilt};
+    engine::VehicleSettings::Instance().mobileController =
+        kSchemes[static_cast<std::size_t>(game::SaveData::Instance().SafeControlMode())];
+}
 
 int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream& err) {
     int width = 1280, height = 720;
@@ -64,6 +73,7 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
     const game::SaveData& save = game::SaveData::Instance();
     gm.selectedEnv = save.SafeEnvironmentMode();
     engine::QualitySettings::SetQualityLevel(save.SafeGraphicLevel());
+    ApplySavedControls();
 
     if (!runner->LoadScene(scene)) {
         err << "busrun: the scene '" << scene << "' could not be built\n";

@@ -18,6 +18,10 @@ struct WindowedOptions {
     bool timings = false;           // --timings
 };
 
+// The player's saved steering scheme, as the settings screens hand it to the car physics, so
+// the scheme's on-screen controls are the right ones from the first frame of a run.
+void ApplySavedControls();
+
 // Plays the game in a window until the player closes it or quits from the game. Returns the
 // exit status: 0 after play, 1 when no window or GL 3.3 context can be had, 2 for bad options.
 int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream& err);

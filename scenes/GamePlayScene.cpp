@@ -66,6 +66,8 @@ constexpr float kGameLooseDelay = 1.5f;
 // Sprite names of the control switcher's icons, by scheme.
 constexpr const char* kTouchIcon = "icon_control_touch";
 constexpr const char* kSteeringIcon = "icon_control_steering";
+// Where a dial's scale starts, clockwise from straight up: its faces leave the bottom quarter open.
+constexpr float kDialZero = 135.0f;
 constexpr const char* kTiltIcon = "icon_control_tilt";
 
 struct Builder {
@@ -315,7 +317,8 @@ void BuildHud(Builder& b, Transform& canvas) {
                                      {kCentre, {rpm ? -130.0f : 130.0f, 0}, {220, 220}});
         ui::Picture(b.s, dial->transform(), "Face", rpm ? "dial_rpm" : "dial_speed", {kCentre, {0, 0}, {220, 220}});
         GameObject* pivot = b.s.CreateGameObject("NeedlePivot", &dial->transform());
-        pivot->transform().localRotation = engine::Euler(-90.0f, 0.0f, 0.0f);
+        // Turned back to the start of the scale, low on the left, so zero reads as zero.
+        pivot->transform().localRotation = engine::Euler(-90.0f, 0.0f, 0.0f) * engine::Euler(0.0f, -kDialZero, 0.0f);
         engine::Image* needle = ui::Picture(b.s, pivot->transform(), rpm ? "RPMNeedle" : "SpeedNeedle", "needle",
                                             {kCentre, {0, 0}, {14, 92}});
         needle->rectTransform()->pivot = {0.5f, 0.0f};   // turns about its foot, at the dial's centre

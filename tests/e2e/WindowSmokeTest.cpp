@@ -1,4 +1,5 @@
 #include "app/ScreenshotCommand.h"
+#include "app/WindowedGame.h"
 #include "engine/app/Screen.h"
 #include "engine/app/Window.h"
 #include "engine/app/WindowedRunner.h"
@@ -16,6 +17,8 @@
 #include "engine/storage/DataDir.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiWalker.h"
+#include "engine/vehicle/VehicleSettings.h"
+#include "game/core/SaveData.h"
 #include "game/gameplay/Zarn_GameController.h"
 #include "scenes/SceneCatalog.h"
 #include "support/LogCapture.h"
@@ -290,6 +293,26 @@ TEST(WindowSmokeTest, ParseScreenSize) {
     EXPECT_EQ(w, 720);
     for (const char* bad : {"", "x", "1280", "1280x", "x720", "-1280x720", "1280x720x3", "99999x720", "1280 x 720"})
         EXPECT_FALSE(app::ParseScreenSize(bad, w, h)) << bad;
+}
+
+TEST(WindowSmokeTest, ARunStartsWithTheSavedSteeringScheme) {
+    const struct {
+        int saved;
+        engine::MobileInputMode scheme;
+    } cases[] = {{0, engine::MobileInputMode::TouchButtons},
+                 {1, engine::MobileInputMode::SteeringWheel},
+                 {2, engine::MobileInputMode::Tilt},
+                 {7, engine::MobileInputMode::Tilt}};   // an unknown saved value: the default scheme
+    for (const auto& c : cases) {
+        game::SaveData::ResetForTests();
+        engine::VehicleSettings::Reset();
+        engine::VehicleSettings::Instance().mobileController = engine::MobileInputMode::Joystick;
+        game::SaveData::Instance().ControlMode = c.saved;
+        app::ApplySavedControls();
+        EXPECT_EQ(engine::VehicleSettings::Instance().mobileController, c.scheme) << c.saved;
+    }
+    game::SaveData::ResetForTests();
+    engine::VehicleSettings::Reset();
 }
 
 // A scene of known content, so the renderer's own promises can be checked pixel by pixel.
