@@ -22,6 +22,7 @@
 #include "game/gameplay/Zarn_GameController.h"
 #include "scenes/SceneCatalog.h"
 #include "support/LogCapture.h"
+#include "support/OffscreenDesc.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -145,19 +146,6 @@ app::ScreenshotOptions HighwayShot(const fs::path& file, int env) {
     return o;
 }
 
-// A silent offscreen window on the fixed 1/60 s clock, as the screenshot command makes.
-engine::WindowedDesc OffscreenDesc(const fs::path& dataDir, int width, int height) {
-    engine::WindowedDesc d;
-    d.window.offscreen = true;
-    d.window.width = width;
-    d.window.height = height;
-    d.window.vsync = false;
-    d.sound = false;
-    d.fixedFrameSeconds = 1.0f / 60.0f;
-    d.seed = 1;
-    d.dataDir = dataDir;
-    return d;
-}
 
 } // namespace
 
@@ -211,7 +199,7 @@ TEST(WindowSmokeTest, PoliceChaseShowsTheRearCameraInTheMirror) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         TempDir dir;
         std::string error;
-        auto runner = engine::WindowedRunner::Create(OffscreenDesc(dir.path, 480, 270), error);
+        auto runner = engine::WindowedRunner::Create(testing_support::OffscreenDesc(dir.path, 480, 270), error);
         ASSERT_TRUE(runner) << error;
         app::ScreenshotOptions choices;
         choices.env = 0;
@@ -361,7 +349,7 @@ std::unique_ptr<engine::WindowedRunner> TestRunner(const fs::path& dataDir, std:
                                                    TestSceneLook look = {}) {
     g_look = look;
     if (!engine::SceneManager::IsRegistered(kTestScene)) engine::SceneManager::RegisterScene(kTestScene, BuildTestScene);
-    engine::WindowedDesc d = OffscreenDesc(dataDir, 320, 180);
+    engine::WindowedDesc d = testing_support::OffscreenDesc(dataDir, 320, 180);
     d.interface = false;
     auto runner = engine::WindowedRunner::Create(d, error);
     if (runner && !runner->LoadScene(kTestScene)) runner.reset();
