@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/FadeOut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/MobileControls.h"
 #include "engine/vehicle/VehicleController.h"
@@ -68,6 +69,7 @@ constexpr const char* kTouchIcon = "icon_control_touch";
 constexpr const char* kSteeringIcon = "icon_control_steering";
 // Where a dial's scale starts, clockwise from straight up: its faces leave the bottom quarter open.
 constexpr float kDialZero = 135.0f;
+constexpr Vec4 kLoadingBackdrop{0.05f, 0.06f, 0.1f, 1.0f};
 constexpr const char* kTiltIcon = "icon_control_tilt";
 
 struct Builder {
@@ -518,7 +520,7 @@ void BuildOfferPanels(Builder& b, Transform& canvas) {
 
 void BuildLoadingPanel(Builder& b, Transform& canvas) {
     game::Gameplay_UI& ui = b.controller->gameplay_UI;
-    GameObject* loading = ui::Panel(b.s, canvas, "LoadingPanel", Vec4(0.05f, 0.06f, 0.1f, 1.0f), false);
+    GameObject* loading = ui::Panel(b.s, canvas, "LoadingPanel", kLoadingBackdrop, false);
     Transform& lp = loading->transform();
     ui::Label(b.s, lp, "LoadingTitle", "LOADING...", {kCentre, {0, 120}, {800, 120}}, 80);
     engine::Slider* bar = ui::MakeSlider(b.s, lp, "LoadingSlider", {kCentre, {0, -120}, {1200, 50}});
@@ -530,6 +532,16 @@ void BuildLoadingPanel(Builder& b, Transform& canvas) {
     if (engine::Transform* fill = bar->transform().Find("Fill")) ui.loadingBarFill = fill->gameObject()->GetComponent<engine::Image>();
     ui.loadProgressText = ui::Label(b.s, lp, "LoadProgressText", "", {kCentre, {0, -220}, {400, 80}}, 44);
     ui.loadingPanel = loading;
+}
+
+// Over everything for the first moments, while the start-up lays the road and brings the bus:
+// the player sees the night-blue of the loading screen fade into the road, not a bare sky.
+void BuildStartCurtain(Builder& b, Transform& canvas) {
+    GameObject* curtain = ui::Panel(b.s, canvas, "StartCurtain", kLoadingBackdrop, true);
+    curtain->GetComponent<engine::Image>()->raycastTarget = false;
+    auto* fade = curtain->AddComponent<engine::FadeOut>();
+    fade->holdSeconds = 0.55f;
+    fade->fadeSeconds = 0.35f;
 }
 
 void BuildVehicles(Builder& b) {
@@ -617,6 +629,7 @@ void BuildGamePlayScene(Scene& scene) {
     BuildResultPanels(b, c);
     BuildOfferPanels(b, c);
     BuildLoadingPanel(b, c);
+    BuildStartCurtain(b, c);
 
     EnsureAnalyticsRelay(scene);
 }
