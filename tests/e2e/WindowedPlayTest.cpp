@@ -129,13 +129,15 @@ TEST_F(WindowedPlay, KeysDriveSteerTapAndHonkAndThePauseButtonsWorkWithTheMouse)
     Frames(1);
     EXPECT_GT(Bus()->transform().position().x, x0 + 0.2f);
 
-    // The lane-change tap reaches the game while the key is down, and lets go after.
+    // The lane-change tap holds the scene's button (the game's finger on it) while the key is
+    // down, and lets go after. Whether a car ahead then takes the request is the game's affair.
+    engine::Selectable* lane = UiInput::Find("LaneChangeBtn")->GetComponent<engine::Selectable>();
     Key(SDL_SCANCODE_SPACE, true);
     Frames(1);
-    EXPECT_TRUE(game::GameManager::Instance().isPointerDown);
+    EXPECT_TRUE(lane->pressed());
     Key(SDL_SCANCODE_SPACE, false);
     Frames(3);
-    EXPECT_FALSE(UiInput::Find("LaneChangeBtn")->GetComponent<engine::Selectable>()->pressed());
+    EXPECT_FALSE(lane->pressed());
 
     // The horn sounds while H is held.
     Key(SDL_SCANCODE_H, true);
@@ -159,9 +161,10 @@ TEST_F(WindowedPlay, KeysDriveSteerTapAndHonkAndThePauseButtonsWorkWithTheMouse)
     // A click on the open road is a lane-change tap too.
     Mouse(SDL_MOUSEBUTTONDOWN, kWidth / 2, kHeight / 3);
     Frames(1);
-    EXPECT_TRUE(game::GameManager::Instance().isPointerDown);
+    EXPECT_TRUE(lane->pressed());
     Mouse(SDL_MOUSEBUTTONUP, kWidth / 2, kHeight / 3);
     Frames(3);
+    EXPECT_FALSE(lane->pressed());
     EXPECT_GT(Bus()->speedKmh(), startKmh);
 }
 
