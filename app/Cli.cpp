@@ -4,7 +4,7 @@
 #include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
 #include "app/WindowedGame.h"
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/DataDir.h"

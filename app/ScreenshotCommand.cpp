@@ -1,7 +1,7 @@
 #include "app/ScreenshotCommand.h"
 
 #include "app/WindowedGame.h"
-#include "engine/app/WindowedRunner.h"
+#include "engine/runtime/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/input/InputSystem.h"

@@ -1,7 +1,7 @@
 #include "app/SimCommand.h"
 
 #include "app/Autopilot.h"
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,7 +1,7 @@
 #include "app/WindowedGame.h"
 
 #include "app/ScreenshotCommand.h"
-#include "engine/app/WindowedRunner.h"
+#include "engine/runtime/WindowedRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/storage/DataDir.h"

@@ -2,7 +2,7 @@
 #include "app/SimCommand.h"
 #include "bench/AllocCounter.h"
 #include "bench/BareStep.h"
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"

@@ -1,6 +1,6 @@
 #include "app/ScreenshotCommand.h"
 #include "bench/AllocCounter.h"
-#include "engine/app/WindowedRunner.h"
+#include "engine/runtime/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/QualitySettings.h"

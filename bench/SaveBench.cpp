@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"

@@ -1,6 +1,6 @@
 #include "bench/AllocCounter.h"
 #include "bench/BareStep.h"
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/SaveData.h"

@@ -1,6 +1,6 @@
 #include "app/SaveCommands.h"
 
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"

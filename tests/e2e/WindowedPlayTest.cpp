@@ -1,6 +1,6 @@
 #include "app/ScreenshotCommand.h"
-#include "engine/app/Window.h"
-#include "engine/app/WindowedRunner.h"
+#include "engine/runtime/Window.h"
+#include "engine/runtime/WindowedRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"

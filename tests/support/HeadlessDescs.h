@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/WindowedRunner.h"
+#include "engine/runtime/WindowedRunner.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
 #include "engine/animation/Animator.h"
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/ClipSynth.h"
 #include "support/LogCapture.h"

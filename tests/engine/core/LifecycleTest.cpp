@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "support/HeadlessDescs.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

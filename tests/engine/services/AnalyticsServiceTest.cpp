@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/services/analytics/AnalyticsService.h"

@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderTextures.h"
 #include "engine/ui/Button.h"

@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "game/core/AnalyticsEvents.h"
 #include "game/core/AnalyticsRelay.h"
 #include "support/LogCapture.h"

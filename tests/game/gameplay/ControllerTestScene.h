@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"

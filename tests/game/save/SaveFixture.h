@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/Screen.h"
+#include "engine/core/Screen.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/app/Systems.h"
+#include "engine/core/Systems.h"
 #include "engine/core/World.h"
 
 #include <array>

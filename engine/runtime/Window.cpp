@@ -1,4 +1,4 @@
-#include "engine/app/Window.h"
+#include "engine/runtime/Window.h"
 
 #include "engine/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudio.h"

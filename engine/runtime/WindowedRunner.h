@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/app/Engine.h"
-#include "engine/app/Window.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/Window.h"
 #include "engine/input/PlayerInputBridge.h"
 #include "engine/render/Screenshot.h"
 

@@ -1,7 +1,7 @@
-#include "engine/app/WindowedRunner.h"
+#include "engine/runtime/WindowedRunner.h"
 
-#include "engine/app/Application.h"
-#include "engine/app/Screen.h"
+#include "engine/core/Application.h"
+#include "engine/core/Screen.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"

@@ -1,4 +1,4 @@
-#include "engine/app/HeadlessRunner.h"
+#include "engine/runtime/HeadlessRunner.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/DataDir.h"
