@@ -36,9 +36,6 @@ void FreshGame() {
     game::GameManager::ResetForTests();
     game::SaveData::ResetForTests();
     game::AnalyticsRelay::ResetForTests();
-    engine::AnalyticsService::ResetForTests();
-    engine::MainThread::Clear();
-    engine::Time::timeScale = 1.0f;
     scenes::RegisterAllScenes();
 }
 

@@ -17,7 +17,6 @@ namespace {
 // segments, the game's tuning on, the driver weaving a little.
 void BM_BusFixedStep(benchmark::State& state) {
     using namespace engine;
-    VehicleSettings::Reset();
     HeadlessDesc desc;
     desc.frameSeconds = 0.02f;
     HeadlessRunner runner(desc);

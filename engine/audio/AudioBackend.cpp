@@ -1,6 +1,7 @@
 #include "engine/audio/AudioBackend.h"
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/EngineState.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/core/Log.h"
@@ -19,8 +20,14 @@ float SaneVolume(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 float SanePitch(float p) { return p > 0.0f ? std::min(p, kMaxPitch) : 0.0f; }
 } // namespace
 
+namespace {
+EngineState<AudioBackend*> g_current;
+} // namespace
+
+AudioBackend* AudioBackend::Current() { return *g_current; }
+void AudioBackend::SetCurrent(AudioBackend* backend) { *g_current = backend; }
+
 AudioBackend::AudioBackend() {
-    AudioListener::Reset();
     // The clips are made when the engine starts, so no scene build pays for them.
     ClipLibrary::Shared();
 }

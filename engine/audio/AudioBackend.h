@@ -27,6 +27,11 @@ public:
 
     AudioBackend();
     virtual ~AudioBackend() = default;
+
+    // The running engine's backend, which sources play through; null when no engine runs.
+    static AudioBackend* Current();
+    // The engine names its backend when it starts and when the sound device is installed.
+    static void SetCurrent(AudioBackend* backend);
     AudioBackend(const AudioBackend&) = delete;
     AudioBackend& operator=(const AudioBackend&) = delete;
 

@@ -9,15 +9,10 @@ namespace engine {
 
 void AudioListener::SetVolume(float value) {
     if (!std::isfinite(value)) {
-        Log::Warning("AudioListener volume must be a number; keeping " + std::to_string(volume_));
+        Log::Warning("AudioListener volume must be a number; keeping " + std::to_string(state_->volume));
         return;
     }
-    volume_ = std::clamp(value, 0.0f, 1.0f);
-}
-
-void AudioListener::Reset() {
-    pause = false;
-    volume_ = 1.0f;
+    state_->volume = std::clamp(value, 0.0f, 1.0f);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EngineState.h"
+
 namespace engine {
 
 // The ears of the game: one global volume over every source, and a global pause that holds
@@ -8,17 +10,20 @@ class AudioListener {
 public:
     AudioListener() = delete;
 
-    static inline bool pause = false;
+private:
+    // A new engine starts at full volume, not paused.
+    struct State {
+        bool pause = false;
+        float volume = 1.0f;
+    };
+    static inline EngineState<State> state_;
 
-    static float volume() { return volume_; }
+public:
+    static inline bool& pause = state_->pause;
+
+    static float volume() { return state_->volume; }
     // Clamped to 0..1; a non-finite value is refused and logged.
     static void SetVolume(float value);
-
-    // Full volume, not paused. A new audio backend starts from here.
-    static void Reset();
-
-private:
-    static inline float volume_ = 1.0f;
 };
 
 } // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/runtime/Engine.h"
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,10 +12,7 @@ AudioSource::~AudioSource() {
     if (AudioBackend* b = Backend()) b->StopVoicesOf(*this);
 }
 
-AudioBackend* AudioSource::Backend() {
-    Engine* e = Engine::Current();
-    return e ? &e->audio() : nullptr;
-}
+AudioBackend* AudioSource::Backend() { return AudioBackend::Current(); }
 
 bool AudioSource::CanPlay(const char* what) const {
     if (!gameObject()) return false;

@@ -1,19 +1,34 @@
 #include "engine/audio/ClipLibrary.h"
 
 #include "engine/audio/ClipSynth.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace engine {
 
+namespace {
+
+// Synthesising takes a while and always gives the same sound, so it happens once per program;
+// the library itself is the running engine's (scenes and tests may add or replace clips).
+const std::vector<AudioClipPtr>& Synthesised() {
+    static const std::vector<AudioClipPtr> clips = ClipSynth::SynthesiseAll();
+    return clips;
+}
+
+EngineState<std::optional<ClipLibrary>> g_library;
+
+} // namespace
+
 ClipLibrary& ClipLibrary::Shared() {
-    static ClipLibrary library = [] {
-        ClipLibrary made;
-        for (auto& c : ClipSynth::SynthesiseAll()) made.Add(std::move(c));
-        return made;
-    }();
-    return library;
+    std::optional<ClipLibrary>& library = *g_library;
+    if (!library) {
+        library.emplace();
+        for (const AudioClipPtr& c : Synthesised()) library->Add(c);
+    }
+    return *library;
 }
 
 AudioClipPtr ClipLibrary::Get(std::string_view name) const {

@@ -5,8 +5,8 @@
 namespace engine {
 
 void Application::Quit() {
-    if (!quitRequested_) Log::Info("Application: quit requested");
-    quitRequested_ = true;
+    if (!state_->quitRequested) Log::Info("Application: quit requested");
+    state_->quitRequested = true;
 }
 
 } // namespace engine

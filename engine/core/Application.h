@@ -1,20 +1,24 @@
 #pragma once
 
+#include "engine/core/EngineState.h"
+
 namespace engine {
 
 // The running program as game code sees it: the exit action of the menus asks to quit here and
-// the window loop ends after the frame. Headless runs only note the request.
+// the window loop ends after the frame. Headless runs only note the request; a new engine
+// starts without one.
 class Application {
 public:
     Application() = delete;
 
     static void Quit();
-    static bool quitRequested() { return quitRequested_; }
-    // A new run starts without a pending quit.
-    static void ClearQuit() { quitRequested_ = false; }
+    static bool quitRequested() { return state_->quitRequested; }
 
 private:
-    static inline bool quitRequested_ = false;
+    struct State {
+        bool quitRequested = false;
+    };
+    static inline EngineState<State> state_;
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/MainThread.h"
 
+#include "engine/core/EngineState.h"
+
 #include <mutex>
 #include <vector>
 
@@ -15,6 +17,13 @@ Queue& Q() {
     static Queue q;
     return q;
 }
+
+// The queue itself lives as long as the program (workers may post into it at any time); what is
+// in it belongs to the engine that was running, so a new engine starts with it empty.
+struct EmptyOnNewEngine {
+    EmptyOnNewEngine() { MainThread::Clear(); }
+};
+EngineState<EmptyOnNewEngine> g_emptyOnNewEngine;
 } // namespace
 
 void MainThread::Post(std::function<void()> task) {

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/EngineState.h"
+
 #include <random>
 
 namespace engine {
@@ -9,10 +11,10 @@ struct RandomState {
     std::uint32_t seed = 1;
     std::mt19937 gen{1};
 };
-RandomState& State() {
-    static RandomState s;
-    return s;
-}
+// A new engine seeds it again before anything draws.
+EngineState<RandomState> g_random;
+
+RandomState& State() { return *g_random; }
 } // namespace
 
 void Random::InitState(std::uint32_t seed) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EngineState.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,10 +36,17 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static Scene* GetActiveScene();
 
-    // Real seconds an asynchronous load takes, so loading bars have something to show.
-    static inline float asyncLoadSeconds = 0.3f;
-
     static const SceneBuilder* FindBuilder(std::string_view name);
+
+private:
+    struct State {
+        float asyncLoadSeconds = 0.3f;
+    };
+    static inline EngineState<State> state_;
+
+public:
+    // Real seconds an asynchronous load takes, so loading bars have something to show.
+    static inline float& asyncLoadSeconds = state_->asyncLoadSeconds;
 };
 
 } // namespace engine

@@ -1,12 +1,23 @@
 #pragma once
 
+#include "engine/core/EngineState.h"
+
 namespace engine {
 
 enum class ScreenOrientation { Landscape, Portrait };
 
+struct ScreenState {
+    ScreenOrientation orientation = ScreenOrientation::Landscape;
+    int sleepTimeout = -1;   // Screen::kNeverSleep
+    bool fullScreen = false;
+    int width = 1920;
+    int height = 1080;
+};
+
 // The screen as game code sees it. Game code sets the orientation and whether the screen may
 // sleep; the window follows at its next frame. The size is the drawable area in pixels, kept
-// up to date by the window (headless runs keep the reference landscape size).
+// up to date by the window (headless runs keep the reference landscape size). A new engine
+// starts landscape, never sleeping, windowed, at the reference size.
 class Screen {
 public:
     Screen() = delete;
@@ -14,15 +25,17 @@ public:
     static constexpr int kNeverSleep = -1;
     static constexpr int kSystemSetting = -2;
 
-    static inline ScreenOrientation orientation = ScreenOrientation::Landscape;
-    static inline int sleepTimeout = kNeverSleep;
-    static inline bool fullScreen = false;
-    static inline int width = 1920;
-    static inline int height = 1080;
+private:
+    static inline EngineState<ScreenState> state_;
+
+public:
+    static inline ScreenOrientation& orientation = state_->orientation;
+    static inline int& sleepTimeout = state_->sleepTimeout;
+    static inline bool& fullScreen = state_->fullScreen;
+    static inline int& width = state_->width;
+    static inline int& height = state_->height;
 
     static bool portrait() { return orientation == ScreenOrientation::Portrait; }
-    // Back to landscape, never sleeping, windowed, reference size (tests, a new run).
-    static void Reset();
 };
 
 } // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/input/InputSystem.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
 #include "engine/storage/DataDir.h"
-#include "engine/vehicle/VehicleSettings.h"
 
 #include <cmath>
 #include <system_error>
@@ -36,10 +36,12 @@ float DeadZoned(float v, float dead) {
 
 } // namespace
 
-InputSystem& InputSystem::Instance() {
-    static InputSystem instance;
-    return instance;
-}
+namespace {
+// The running engine's devices and held keys; a new engine starts with nothing held.
+EngineState<InputSystem> g_input;
+} // namespace
+
+InputSystem& InputSystem::Instance() { return *g_input; }
 
 InputSystem::InputSystem(bool openControllers) : openControllers_(openControllers) {}
 
@@ -229,7 +231,7 @@ void InputSystem::OnMouseMotion(float x, float y) {
     const float a = WheelAngleAt(x, y);
     wheelDragAngle_ += Mathf::DeltaAngle(wheelLastAngle_, a);
     wheelLastAngle_ = a;
-    const float maxAngle = std::max(VehicleSettings::Instance().steeringWheelMaxAngle, 0.0f);
+    const float maxAngle = std::max(steeringWheelMaxAngle, 0.0f);
     wheelDragAngle_ = Mathf::Clamp(wheelDragAngle_, -maxAngle, maxAngle);
 }
 
@@ -314,7 +316,7 @@ void InputSystem::Recompute() {
     s.steerLeftHeld = left;
     s.steerRightHeld = right;
 
-    const float wheelMax = std::max(VehicleSettings::Instance().steeringWheelMaxAngle, 0.0f);
+    const float wheelMax = std::max(steeringWheelMaxAngle, 0.0f);
     if (wheelDragging_) s.steeringWheelAngle = wheelDragAngle_;
     else if (stick != 0.0f) s.steeringWheelAngle = stick * wheelMax;
     else s.steeringWheelAngle = keysDir * wheelMax;

@@ -40,6 +40,11 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
+    // Degrees of the on-screen wheel that give full lock: a dragged wheel stops there and a
+    // stick or key at full throw reads it. The player bridge keeps it equal to the vehicles'
+    // setting.
+    float steeringWheelMaxAngle = 270.0f;
+
     void BeginFrame();
     void HandleEvent(const SDL_Event& e);
     const InputState& State() const { return state_; }

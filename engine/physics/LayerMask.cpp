@@ -1,5 +1,6 @@
 #include "engine/physics/LayerMask.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 #include <array>
@@ -7,14 +8,14 @@
 namespace engine {
 
 namespace {
-std::array<std::string, LayerMask::kLayerCount>& Names() {
-    static std::array<std::string, LayerMask::kLayerCount> names = [] {
-        std::array<std::string, LayerMask::kLayerCount> n;
-        n[0] = "Default";
-        return n;
-    }();
-    return names;
-}
+// The scenes name their layers; a new engine knows only "Default".
+struct LayerNames {
+    LayerNames() { names[0] = "Default"; }
+    std::array<std::string, LayerMask::kLayerCount> names;
+};
+EngineState<LayerNames> g_layers;
+
+std::array<std::string, LayerMask::kLayerCount>& Names() { return g_layers->names; }
 } // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
@@ -53,12 +54,6 @@ bool LayerMask::SetLayerName(int layer, std::string_view name) {
     }
     Names()[static_cast<std::size_t>(layer)] = std::string(name);
     return true;
-}
-
-void LayerMask::ResetLayerNames() {
-    auto& names = Names();
-    for (auto& n : names) n.clear();
-    names[0] = "Default";
 }
 
 } // namespace engine

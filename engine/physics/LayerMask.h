@@ -32,7 +32,6 @@ public:
 
     // False (and logged) for an index out of range or a name another layer already has.
     static bool SetLayerName(int layer, std::string_view name);
-    static void ResetLayerNames();
 
 private:
     static int MaskOf(std::string_view name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/EngineState.h"
 #include "engine/math/Math.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -11,8 +12,15 @@ namespace engine {
 class Physics {
 public:
     static constexpr Vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
-    // Read before every step; a new PhysicsWorld starts from the default.
-    static inline Vec3 gravity = kDefaultGravity;
+private:
+    struct State {
+        Vec3 gravity = kDefaultGravity;
+    };
+    static inline EngineState<State> state_;
+
+public:
+    // Read before every step; a new engine starts from the default.
+    static inline Vec3& gravity = state_->gravity;
 
     static constexpr int AllLayers = ~0;
     static constexpr int DefaultRaycastLayers = AllLayers;

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/EngineState.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -7,6 +9,23 @@
 #include <cmath>
 
 namespace engine {
+
+namespace {
+EngineState<Ref<GameObject>> g_screenClaim;
+} // namespace
+
+void Camera::ClaimScreen(GameObject* owner) { *g_screenClaim = Ref<GameObject>(owner); }
+
+void Camera::ReleaseScreen(const GameObject* owner) {
+    if (g_screenClaim->get() == owner) g_screenClaim->reset();
+}
+
+const Camera* Camera::ScreenClaim() {
+    const GameObject* owner = g_screenClaim->get();
+    if (!owner || !owner->activeInHierarchy()) return nullptr;
+    const Camera* c = owner->GetComponent<Camera>();
+    return c && c->enabled && !c->HasTarget() ? c : nullptr;
+}
 
 Mat4 Camera::ProjectionMatrix(float widthOverHeight) const {
     const float fov = Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * Mathf::Deg2Rad;

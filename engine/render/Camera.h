@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
 #include <string>
@@ -29,6 +30,13 @@ public:
     int targetHeight = 0;
 
     bool HasTarget() const { return !targetTexture.empty(); }
+
+    // A camera object that fills the screen ahead of depth order while its camera is enabled,
+    // active and draws to the screen: a player's follow camera claims the screen while it is
+    // enabled and gives it up when disabled or destroyed. A new engine starts with none.
+    static void ClaimScreen(GameObject* owner);
+    static void ReleaseScreen(const GameObject* owner);
+    static const Camera* ScreenClaim();
 
     // Left-handed, to match +x right, +y up, +z forward; widthOverHeight is the picture's shape.
     Mat4 ProjectionMatrix(float widthOverHeight) const;

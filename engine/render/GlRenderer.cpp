@@ -16,7 +16,6 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTextures.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/vehicle/VehicleCamera.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -556,10 +555,7 @@ void GlRenderer::AddItem(const std::shared_ptr<const Mesh>& mesh, const Material
 
 // Cameras drawing into a texture make pictures for the interface and never fill the screen.
 const Camera* GlRenderer::ChooseCamera() const {
-    if (const VehicleCamera* vc = VehicleCamera::ActivePlayerCamera()) {
-        const Camera* c = vc->gameObject()->GetComponent<Camera>();
-        if (c && c->enabled && !c->HasTarget() && vc->gameObject()->activeInHierarchy()) return c;
-    }
+    if (const Camera* claimed = Camera::ScreenClaim()) return claimed;
     // Cameras fill the screen in order of depth, so the highest one is what shows.
     const Camera* top = nullptr;
     for (const Camera* c : cameras_)

@@ -6,9 +6,6 @@
 
 namespace engine {
 
-int QualitySettings::current_ = 0;
-int QualitySettings::appliedMsaa_ = 0;
-
 const std::array<QualityLevel, QualitySettings::kLevelCount>& QualitySettings::Levels() {
     static const std::array<QualityLevel, kLevelCount> levels{{
         {"Low", 0.75f, 0, false},
@@ -30,14 +27,9 @@ int QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
         Log::Warning("Quality level " + std::to_string(index) + " does not exist (0.." +
                      std::to_string(kLevelCount - 1) + "); using " + std::to_string(clamped) + " (" +
                      Levels()[static_cast<std::size_t>(clamped)].name + ")");
-    current_ = clamped;
+    state_->current = clamped;
     if (applyExpensiveChanges) ApplyPendingChanges();
-    return current_;
-}
-
-void QualitySettings::Reset() {
-    current_ = 0;
-    appliedMsaa_ = Levels()[0].msaaSamples;
+    return state_->current;
 }
 
 } // namespace engine

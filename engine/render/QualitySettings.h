@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/EngineState.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -26,24 +28,25 @@ public:
     static const std::array<QualityLevel, kLevelCount>& Levels();
     static std::vector<std::string> names();
 
-    static int GetQualityLevel() { return current_; }
-    static const QualityLevel& Current() { return Levels()[static_cast<std::size_t>(current_)]; }
+    static int GetQualityLevel() { return state_->current; }
+    static const QualityLevel& Current() { return Levels()[static_cast<std::size_t>(state_->current)]; }
     // An index outside 0..2 is clamped into range with a warning. Returns the level now in use.
     static int SetQualityLevel(int index, bool applyExpensiveChanges = true);
 
     // Multisampling the renderer's targets were last built with, and whether that differs from
     // the current tier.
-    static int appliedMsaaSamples() { return appliedMsaa_; }
-    static bool expensiveChangesPending() { return appliedMsaa_ != Current().msaaSamples; }
+    static int appliedMsaaSamples() { return state_->appliedMsaa; }
+    static bool expensiveChangesPending() { return state_->appliedMsaa != Current().msaaSamples; }
     // Called by the renderer once it has rebuilt its targets for the current tier.
-    static void ApplyPendingChanges() { appliedMsaa_ = Current().msaaSamples; }
-
-    // Tier 0 with its changes applied (tests, a fresh run).
-    static void Reset();
+    static void ApplyPendingChanges() { state_->appliedMsaa = Current().msaaSamples; }
 
 private:
-    static int current_;
-    static int appliedMsaa_;
+    // A new engine starts at tier 0 with its changes applied (tier 0 has no multisampling).
+    struct State {
+        int current = 0;
+        int appliedMsaa = 0;
+    };
+    static inline EngineState<State> state_;
 };
 
 } // namespace engine

@@ -21,15 +21,4 @@ Vec4 RenderSettings::Color32(int r, int g, int b, int a) {
     return Vec4(channel(r), channel(g), channel(b), channel(a));
 }
 
-void RenderSettings::Reset() {
-    skybox.reset();
-    fog = false;
-    fogMode = FogMode::Exponential;
-    fogColor = Vec4(0.5f, 0.5f, 0.5f, 1.0f);
-    fogDensity = 0.01f;
-    fogStartDistance = 0.0f;
-    fogEndDistance = 300.0f;
-    ambientLight = Vec4(0.2f, 0.2f, 0.2f, 1.0f);
-}
-
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/RenderTextures.h"
 
+#include "engine/core/EngineState.h"
+
 #include <string>
 #include <vector>
 
@@ -12,10 +14,10 @@ struct Entry {
     RenderTexture texture;   // id 0: withdrawn
 };
 
-std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries;
-    return entries;
-}
+// What the running engine's renderer has drawn; a new engine starts with nothing listed.
+EngineState<std::vector<Entry>> g_entries;
+
+std::vector<Entry>& Entries() { return *g_entries; }
 
 Entry* Slot(std::string_view name) {
     for (Entry& e : Entries())
@@ -39,7 +41,5 @@ const RenderTexture* RenderTextures::Find(std::string_view name) {
     const Entry* e = Slot(name);
     return e && e->texture.id != 0 ? &e->texture : nullptr;
 }
-
-void RenderTextures::Reset() { Entries().clear(); }
 
 } // namespace engine

@@ -26,8 +26,6 @@ public:
     static void Withdraw(std::string_view name);
     // Null when nothing of that name was drawn this frame.
     static const RenderTexture* Find(std::string_view name);
-
-    static void Reset();
 };
 
 } // namespace engine

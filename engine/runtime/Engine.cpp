@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/NullAudio.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -27,7 +28,8 @@ const char* Engine::StepName(int step) {
 Engine::Engine(const EngineDesc& desc) : desc_(desc) {
     previous_ = g_engine;
     g_engine = this;
-    Time::Reset();
+    // Whatever an engine before this one left in the clocks, settings and registries is gone.
+    EngineStateSlot::RebuildAll();
     if (desc_.seed) Random::InitState(*desc_.seed);
     else if (desc_.headless) Random::InitState(1);
     else Random::InitState(static_cast<std::uint32_t>(
@@ -37,6 +39,7 @@ Engine::Engine(const EngineDesc& desc) : desc_(desc) {
     settings_->Open(DataDir::Path() / SettingsStore::kFileName);
     Prefs::Attach(settings_.get());
     audio_ = std::make_unique<NullAudio>();
+    AudioBackend::SetCurrent(audio_.get());
     world_ = std::make_unique<World>();
     physics_ = std::make_unique<PhysicsWorld>();
     measureSteps_ = desc_.printTimings;
@@ -51,6 +54,7 @@ Engine::~Engine() {
     Prefs::Attach(nullptr);
     settings_.reset();
     if (g_engine == this) g_engine = previous_;
+    EngineStateSlot::RebuildAll();
 }
 
 Engine* Engine::Current() { return g_engine; }
@@ -58,7 +62,9 @@ Engine* Engine::Current() { return g_engine; }
 void Engine::SetPhysics(std::unique_ptr<FixedStepSystem> physics) { physics_ = std::move(physics); }
 void Engine::SetRenderer(std::unique_ptr<RenderSystem> renderer) { renderer_ = std::move(renderer); }
 void Engine::SetAudio(std::unique_ptr<AudioBackend> audio) {
-    if (audio) audio_ = std::move(audio);
+    if (!audio) return;
+    audio_ = std::move(audio);
+    AudioBackend::SetCurrent(audio_.get());
 }
 
 template <class F>

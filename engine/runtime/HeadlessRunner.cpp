@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/DataDir.h"
-#include "engine/storage/Prefs.h"
 
 #include <cmath>
 #include <system_error>
@@ -17,7 +16,6 @@ HeadlessRunner::HeadlessRunner(const HeadlessDesc& desc) : desc_(desc) {
     } else {
         dataDir_ = desc_.dataDir;
     }
-    Prefs::Reset();
     EngineDesc e;
     e.headless = true;
     e.seed = desc_.seed;
@@ -28,7 +26,6 @@ HeadlessRunner::HeadlessRunner(const HeadlessDesc& desc) : desc_(desc) {
 
 HeadlessRunner::~HeadlessRunner() {
     engine_.reset();
-    DataDir::ClearOverride();
     if (ownsDataDir_) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);

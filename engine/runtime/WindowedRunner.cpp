@@ -30,21 +30,19 @@ WindowedRunner::WindowedRunner(Key) {}
 std::unique_ptr<WindowedRunner> WindowedRunner::Create(const WindowedDesc& desc, std::string& error) {
     auto r = std::make_unique<WindowedRunner>(Key{});
     r->desc_ = desc;
-    Screen::Reset();
-    Screen::orientation = desc.window.orientation;
-    Screen::fullScreen = desc.window.fullScreen;
-    Application::ClearQuit();
-
-    r->window_ = Window::Create(desc.window, error);
-    if (!r->window_) return nullptr;
-
-    Prefs::Reset();
+    // The engine first: it starts the screen, the clocks and the settings afresh.
     EngineDesc e;
     e.headless = false;
     e.seed = desc.seed;
     e.dataDir = desc.dataDir;
     e.printTimings = desc.printTimings;
     r->engine_ = std::make_unique<Engine>(e);
+    Screen::orientation = desc.window.orientation;
+    Screen::fullScreen = desc.window.fullScreen;
+
+    r->window_ = Window::Create(desc.window, error);
+    if (!r->window_) return nullptr;
+
     r->engine_->SetAudio(SdlAudio::Create(desc.sound));
 
     int w = 0, h = 0;
@@ -81,11 +79,11 @@ std::unique_ptr<WindowedRunner> WindowedRunner::Create(const WindowedDesc& desc,
 WindowedRunner::~WindowedRunner() {
     if (renderer_) renderer_->SetOverlay(nullptr);
     imgui_.reset();
-    engine_.reset();
+    // The devices close while SDL is still up; the engine then clears its state.
     InputSystem::Instance().ReleaseAll();
     InputSystem::Instance().Shutdown();
+    engine_.reset();
     window_.reset();
-    if (!desc_.dataDir.empty()) DataDir::ClearOverride();
 }
 
 bool WindowedRunner::LoadScene(const std::string& name) { return world().LoadSceneNow(name); }

@@ -2,7 +2,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Window.h"
-#include "engine/input/PlayerInputBridge.h"
+#include "engine/runtime/PlayerInputBridge.h"
 #include "engine/render/Screenshot.h"
 
 #include <cstdint>

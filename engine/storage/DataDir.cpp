@@ -1,5 +1,6 @@
 #include "engine/storage/DataDir.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 #include <cerrno>
@@ -22,10 +23,11 @@ struct DataDirState {
     bool warnedNoHome = false;
 };
 
-DataDirState& State() {
-    static DataDirState state;
-    return state;
-}
+// The override is the running engine's (--data-dir, a test's folder); a new engine starts
+// without one and reports a broken folder afresh.
+EngineState<DataDirState> g_dataDir;
+
+DataDirState& State() { return *g_dataDir; }
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);

@@ -1,5 +1,6 @@
 #include "engine/storage/Prefs.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataDir.h"
 
@@ -19,10 +20,10 @@ struct PrefsState {
     std::unique_ptr<SettingsStore> own;
 };
 
-PrefsState& State() {
-    static PrefsState state;
-    return state;
-}
+// A new engine attaches its own store; a store opened lazily before is closed (committed) then.
+EngineState<PrefsState> g_prefs;
+
+PrefsState& State() { return *g_prefs; }
 
 SettingsStore* Current() {
     auto& s = State();
@@ -78,7 +79,5 @@ void Prefs::Save() { Store().Save(); }
 void Prefs::EndFrame() {
     if (SettingsStore* store = Current()) store->EndFrame();
 }
-
-void Prefs::Reset() { State().own.reset(); }
 
 } // namespace engine

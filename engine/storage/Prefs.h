@@ -28,8 +28,6 @@ public:
     static void Save();
     // Commits the frame's writes; opens nothing if no store is in use yet.
     static void EndFrame();
-    // Closes (committing) and forgets the lazily opened store, e.g. after the data folder changed.
-    static void Reset();
 };
 
 } // namespace engine

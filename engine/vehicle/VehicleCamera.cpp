@@ -1,6 +1,8 @@
 #include "engine/vehicle/VehicleCamera.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Transform.h"
 #include "engine/vehicle/VehicleController.h"
 
@@ -10,10 +12,9 @@ namespace engine {
 
 namespace {
 
-Ref<VehicleCamera>& CameraSlot() {
-    static Ref<VehicleCamera> slot;
-    return slot;
-}
+EngineState<Ref<VehicleCamera>> g_playerCamera;
+
+Ref<VehicleCamera>& CameraSlot() { return *g_playerCamera; }
 
 float YawOf(const Quat& q) {
     const Vec3 f = q * Vec::forward;
@@ -28,14 +29,19 @@ float Ease(float rate, float dt) { return rate > 0.0f ? 1.0f - std::exp(-rate * 
 
 VehicleCamera* VehicleCamera::ActivePlayerCamera() { return CameraSlot().get(); }
 
-void VehicleCamera::OnEnable() { CameraSlot() = Ref<VehicleCamera>(this); }
+void VehicleCamera::OnEnable() {
+    CameraSlot() = Ref<VehicleCamera>(this);
+    Camera::ClaimScreen(gameObject());
+}
 
 void VehicleCamera::OnDisable() {
     if (CameraSlot().get() == this) CameraSlot().reset();
+    Camera::ReleaseScreen(gameObject());
 }
 
 void VehicleCamera::OnDestroy() {
     if (CameraSlot().get() == this) CameraSlot().reset();
+    Camera::ReleaseScreen(gameObject());
 }
 
 void VehicleCamera::SetPivot(const Vec3& position, const Quat& rotation) {

@@ -1,5 +1,6 @@
 #include "engine/vehicle/VehicleController.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -33,10 +34,9 @@ constexpr float kRPMFollowRate = 12.0f;
 constexpr float kLaunchRevs = 0.3f;        // share of the RPM range the clutch slips up to
 constexpr float kReverseAfter = 0.5f;      // seconds of brake at a standstill before reverse
 
-Ref<VehicleController>& PlayerSlot() {
-    static Ref<VehicleController> slot;
-    return slot;
-}
+EngineState<Ref<VehicleController>> g_player;
+
+Ref<VehicleController>& PlayerSlot() { return *g_player; }
 
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 

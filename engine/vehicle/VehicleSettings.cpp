@@ -1,12 +1,13 @@
 #include "engine/vehicle/VehicleSettings.h"
 
+#include "engine/core/EngineState.h"
+
 namespace engine {
 
-VehicleSettings& VehicleSettings::Instance() {
-    static VehicleSettings settings;
-    return settings;
-}
+namespace {
+EngineState<VehicleSettings> g_settings;
+} // namespace
 
-void VehicleSettings::Reset() { Instance() = VehicleSettings(); }
+VehicleSettings& VehicleSettings::Instance() { return *g_settings; }
 
 } // namespace engine

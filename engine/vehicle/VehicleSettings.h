@@ -13,9 +13,8 @@ class VehicleSettings {
 public:
     static constexpr float kMphPerKmh = 0.621371f;
 
+    // The running engine's settings; a new engine starts from the defaults below.
     static VehicleSettings& Instance();
-    // Back to the defaults (tests, a fresh run).
-    static void Reset();
 
     SpeedUnit speedUnit = SpeedUnit::Kmh;
     MobileInputMode mobileController = MobileInputMode::TouchButtons;

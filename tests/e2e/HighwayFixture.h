@@ -57,13 +57,6 @@ protected:
         GameManager::ResetForTests();
         SaveData::ResetForTests();
         game::AnalyticsRelay::ResetForTests();
-        engine::AnalyticsService::ResetForTests();
-        engine::MainThread::Clear();
-        engine::Time::timeScale = 1.0f;
-        engine::VehicleSettings::Reset();
-        engine::RenderSettings::Reset();
-        engine::QualitySettings::Reset();
-        engine::AudioListener::Reset();
         scenes::RegisterAllScenes();
         engine::HeadlessDesc desc;
         desc.seed = 5;
@@ -80,10 +73,6 @@ protected:
             std::filesystem::remove_all(dataDir, ec);
             dataDir.clear();
         }
-        engine::MainThread::Clear();
-        engine::Time::timeScale = 1.0f;
-        engine::AudioListener::Reset();
-        engine::VehicleSettings::Reset();
     }
 
     // The game closed and started again: over the same data folder (the save kept) or a new one.

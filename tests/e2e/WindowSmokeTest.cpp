@@ -293,14 +293,12 @@ TEST(WindowSmokeTest, ARunStartsWithTheSavedSteeringScheme) {
                  {7, engine::MobileInputMode::Tilt}};   // an unknown saved value: the default scheme
     for (const auto& c : cases) {
         game::SaveData::ResetForTests();
-        engine::VehicleSettings::Reset();
         engine::VehicleSettings::Instance().mobileController = engine::MobileInputMode::Joystick;
         game::SaveData::Instance().ControlMode = c.saved;
         app::ApplySavedControls();
         EXPECT_EQ(engine::VehicleSettings::Instance().mobileController, c.scheme) << c.saved;
     }
     game::SaveData::ResetForTests();
-    engine::VehicleSettings::Reset();
 }
 
 // A scene of known content, so the renderer's own promises can be checked pixel by pixel.
@@ -386,7 +384,6 @@ TEST(WindowSmokeTest, RendererDrawsTheCameraViewUnderTheSky) {
             EXPECT_EQ(stats.sceneWidth, static_cast<int>(320 * engine::QualitySettings::Current().resolutionScale + 0.5f));
         }
     }
-    engine::QualitySettings::Reset();
 }
 
 TEST(WindowSmokeTest, CameraWithATargetDrawsIntoItsPictureNotOnTheScreen) {
@@ -483,7 +480,6 @@ TEST(WindowSmokeTest, PortraitTurnsTheWindowF12SavesAPictureAndCtrlQQuits) {
     key.key.keysym.mod = KMOD_LCTRL;
     ASSERT_EQ(SDL_PushEvent(&key), 1);
     EXPECT_FALSE(runner->Step());
-    engine::Screen::Reset();
 }
 
 TEST(WindowSmokeTest, ScreenshotFilesAreWholeOrAbsent) {

@@ -1,5 +1,6 @@
 #include "engine/services/analytics/AnalyticsService.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/storage/DataDir.h"
@@ -24,19 +25,31 @@ namespace {
 
 using Status = AnalyticsService::DependencyStatus;
 
-// Main-thread state of the session.
+std::uint64_t NextGeneration();
+void JoinWorkers();
+
+// Main-thread state of the session; a new engine starts a new one. Checks still running belong
+// to the session that asked: they are waited for before it goes, and what they post later is
+// ignored by the next session.
 struct State {
+    State() : generation(NextGeneration()) {}
+    ~State() { JoinWorkers(); }
+
     bool collectionEnabled = false;
     Json userProperties = Json::object();
     std::string sessionId;
-    std::uint64_t generation = 0;   // bumped by ResetForTests; stale completions are ignored
+    std::uint64_t generation;
     AnalyticsService::CheckHookForTests hook;
 };
 
-State& S() {
-    static State s;
-    return s;
+std::uint64_t NextGeneration() {
+    static std::uint64_t last = 0;   // main thread only
+    return ++last;
 }
+
+EngineState<State> g_state;
+
+State& S() { return *g_state; }
 
 // Running checks. The queue they post into is built first, so it is torn down after them and a
 // check that ends during shutdown still has somewhere to post.
@@ -62,6 +75,8 @@ Workers& W() {
     }();
     return w;
 }
+
+void JoinWorkers() { W().JoinAll(); }
 
 std::string NewSessionId() {
     std::random_device rd;
@@ -189,14 +204,5 @@ std::filesystem::path AnalyticsService::EventsFile() { return DataDir::Path() / 
 
 void AnalyticsService::SetCheckHookForTests(CheckHookForTests hook) { S().hook = std::move(hook); }
 
-void AnalyticsService::ResetForTests() {
-    W().JoinAll();
-    State& s = S();
-    s.collectionEnabled = false;
-    s.userProperties = Json::object();
-    s.sessionId.clear();
-    s.hook = {};
-    ++s.generation;
-}
 
 } // namespace engine

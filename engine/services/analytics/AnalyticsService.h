@@ -50,10 +50,6 @@ public:
         bool throwOnStart = false;
     };
     static void SetCheckHookForTests(CheckHookForTests hook);
-
-    // Back to a fresh session: collection off, no user properties, no hook, and completions of
-    // checks started before are ignored. Waits for running checks to end.
-    static void ResetForTests();
 };
 
 } // namespace engine

@@ -27,7 +27,6 @@ protected:
     Animator* Make(const char* name) {
         return runner.world().activeScene().CreateGameObject(name)->AddComponent<Animator>();
     }
-    void TearDown() override { Time::timeScale = 1.0f; }
     HeadlessRunner runner{Frames()};
 };
 

@@ -57,7 +57,6 @@ protected:
         runner.RunFrames(1);
         return r;
     }
-    void TearDown() override { Time::timeScale = 1.0f; }
 };
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "engine/input/InputSystem.h"
-#include "engine/vehicle/VehicleSettings.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +63,6 @@ SDL_Event Window(SDL_WindowEventID id, int w = 0, int h = 0) {
 
 class InputSystemTest : public ::testing::Test {
 protected:
-    InputSystemTest() { VehicleSettings::Reset(); }
-    ~InputSystemTest() override { VehicleSettings::Reset(); }
     void Send(const SDL_Event& e) { input.HandleEvent(e); }
     const InputState& S() const { return input.State(); }
 
@@ -124,7 +121,7 @@ TEST_F(InputSystemTest, TapAndPauseAreEdgesOfOneFrameAndRepeatsDoNotRetap) {
 
 TEST_F(InputSystemTest, KeysSteerEverySchemesValue) {
     Send(Key(SDL_SCANCODE_D, true));
-    EXPECT_FLOAT_EQ(S().steeringWheelAngle, VehicleSettings::Instance().steeringWheelMaxAngle);
+    EXPECT_FLOAT_EQ(S().steeringWheelAngle, input.steeringWheelMaxAngle);
     EXPECT_FLOAT_EQ(S().tilt, InputSystem::kTiltRange);
     EXPECT_FLOAT_EQ(S().steer, 0.0f);   // the direct axis is the stick's alone
     Send(Key(SDL_SCANCODE_A, true));    // both held: straight on
@@ -137,7 +134,7 @@ TEST_F(InputSystemTest, GamepadStickTriggersAndButtons) {
     EXPECT_FLOAT_EQ(S().steer, 0.0f);
     Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, -1.0f));
     EXPECT_FLOAT_EQ(S().steer, -1.0f);
-    EXPECT_FLOAT_EQ(S().steeringWheelAngle, -VehicleSettings::Instance().steeringWheelMaxAngle);
+    EXPECT_FLOAT_EQ(S().steeringWheelAngle, -input.steeringWheelMaxAngle);
     EXPECT_FLOAT_EQ(S().tilt, -InputSystem::kTiltRange);
     Send(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.575f));   // half way past the dead zone
     EXPECT_NEAR(S().steer, 0.5f, 0.01f);
@@ -194,7 +191,7 @@ TEST_F(InputSystemTest, PressOnTheRoadTapsAndRightButtonHonks) {
 }
 
 TEST_F(InputSystemTest, DraggingTheWheelTurnsItAndItSpringsBack) {
-    VehicleSettings::Instance().steeringWheelMaxAngle = 200.0f;
+    input.steeringWheelMaxAngle = 200.0f;
     input.SetWheelArea(200, 500, 100);
     input.BeginFrame();
     Send(Mouse(SDL_MOUSEBUTTONDOWN, 200, 420));   // top of the wheel

@@ -12,7 +12,6 @@ namespace {
 class RaycastTest : public ::testing::Test, public PhysicsScene {
 protected:
     void SetUp() override { ASSERT_TRUE(LayerMask::SetLayerName(8, "TrafficCar")); }
-    void TearDown() override { LayerMask::ResetLayerNames(); }
 };
 
 } // namespace

@@ -48,15 +48,6 @@ bool WaitForPost(double seconds = 5.0) {
 
 class AnalyticsServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AnalyticsService::ResetForTests();
-        MainThread::Clear();
-    }
-    void TearDown() override {
-        AnalyticsService::ResetForTests();
-        MainThread::Clear();
-        Time::timeScale = 1.0f;
-    }
     std::vector<Json> Lines() { return ReadLines(runner.dataDir() / AnalyticsService::kEventsFileName); }
 
     HeadlessRunner runner;
@@ -160,7 +151,8 @@ TEST_F(AnalyticsServiceTest, ACheckThatThrowsReportsOtherAndStartFailuresThrow) 
     EXPECT_THROW(AnalyticsService::CheckAndFixDependenciesAsync([](Status) {}), std::runtime_error);
 }
 
-TEST_F(AnalyticsServiceTest, ACheckOfAnEarlierSessionIsIgnored) {
+TEST(AnalyticsServiceSessions, ACheckOfAnEarlierEngineIsIgnored) {
+    auto first = std::make_unique<HeadlessRunner>();
     std::promise<void> gate;
     std::shared_future<void> open = gate.get_future().share();
     AnalyticsService::SetCheckHookForTests({[open] {
@@ -170,8 +162,9 @@ TEST_F(AnalyticsServiceTest, ACheckOfAnEarlierSessionIsIgnored) {
     bool called = false;
     AnalyticsService::CheckAndFixDependenciesAsync([&](Status) { called = true; });
     gate.set_value();
-    AnalyticsService::ResetForTests();   // waits for the check, which then belongs to no one
-    runner.RunFrames(2);
+    first.reset();   // waits for the check, which then belongs to no one
+    HeadlessRunner second;
+    second.RunFrames(2);
     EXPECT_FALSE(called);
 }
 

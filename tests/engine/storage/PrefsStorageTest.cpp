@@ -1,3 +1,4 @@
+#include "engine/runtime/Engine.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 
@@ -15,12 +16,8 @@ protected:
     void SetUp() override {
         dir_ = DataDir::MakeTemp("busrun-prefs-test-");
         DataDir::SetOverride(dir_);
-        Prefs::Attach(nullptr);
-        Prefs::Reset();
     }
     void TearDown() override {
-        Prefs::Attach(nullptr);
-        Prefs::Reset();
         DataDir::ClearOverride();
         std::error_code ec;
         fs::remove_all(dir_, ec);
@@ -38,9 +35,12 @@ TEST_F(PrefsStorageTest, OpensTheDataFolderStoreLazily) {
     EXPECT_EQ(Prefs::GetInt("ScreenMode"), 1);
     EXPECT_EQ(Prefs::Store().path(), dir_ / SettingsStore::kFileName);
     Prefs::EndFrame();
-    Prefs::Reset();
-
     EXPECT_TRUE(fs::exists(dir_ / SettingsStore::kFileName));
+
+    // An engine starting on the same folder closes the lazy store first and reads what it wrote.
+    engine::EngineDesc desc;
+    desc.dataDir = dir_;
+    engine::Engine engine(desc);
     EXPECT_EQ(Prefs::GetInt("ScreenMode"), 1);
     EXPECT_EQ(Prefs::GetFloat("Sensitivity"), 0.75f);
     EXPECT_EQ(Prefs::GetString("PlayerName"), "Bo");

@@ -45,7 +45,6 @@ protected:
         canvas_ = scene().CreateGameObject("Canvas")->AddComponent<Canvas>();
     }
     void TearDown() override {
-        RenderTextures::Reset();
         layer_.reset();
         if (gl_) SDL_GL_DeleteContext(gl_);
         if (window_) SDL_DestroyWindow(window_);

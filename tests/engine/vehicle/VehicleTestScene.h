@@ -31,7 +31,6 @@ public:
     Rigidbody* body = nullptr;
 
     explicit VehicleScene(bool withBus = true) {
-        VehicleSettings::Reset();
         road = scene().CreateGameObject("Road");
         road->transform().SetPosition(Vec3(0.0f, -0.5f, 4000.0f));
         road->AddComponent<BoxCollider>(Vec3(400.0f, 1.0f, 10000.0f));
@@ -41,7 +40,6 @@ public:
             body = bus->GetComponent<Rigidbody>();
         }
     }
-    ~VehicleScene() { VehicleSettings::Reset(); }
 
     Scene& scene() { return runner.world().activeScene(); }
     void Steps(int n) { runner.RunFrames(n); }

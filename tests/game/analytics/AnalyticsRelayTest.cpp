@@ -32,16 +32,11 @@ protected:
     static constexpr float kFrame = 0.05f;
 
     void SetUp() override {
-        AnalyticsService::ResetForTests();
         AnalyticsRelay::ResetForTests();
-        MainThread::Clear();
     }
     void TearDown() override {
         OpenGate();
-        AnalyticsService::ResetForTests();
         AnalyticsRelay::ResetForTests();
-        MainThread::Clear();
-        Time::timeScale = 1.0f;
     }
 
     AnalyticsRelay* MakeRelay(const std::string& name = "analytics") {

@@ -58,8 +58,6 @@ public:
     explicit BusScene(std::uint32_t seed = 1, bool withGround = true) : runner(Desc(seed)) {
         GameManager::ResetForTests();
         game::SaveData::ResetForTests();
-        engine::VehicleSettings::Reset();
-        engine::LayerMask::ResetLayerNames();
         engine::LayerMask::SetLayerName(kTrafficLayer, "TrafficCar");
         engine::LayerMask::SetLayerName(kPlayerLayer, "Player");
         engine::LayerMask::SetLayerName(kPoliceLayer, "Police");
@@ -81,11 +79,6 @@ public:
         controller->gameplay_UI.brokenGlass->SetActive(false);
         controller->gameplay_UI.controllerButtons = scene().CreateGameObject("ControllerButtons");
     }
-    ~BusScene() {
-        engine::VehicleSettings::Reset();
-        engine::LayerMask::ResetLayerNames();
-    }
-
     static engine::HeadlessDesc Desc(std::uint32_t seed) {
         engine::HeadlessDesc desc;
         desc.seed = seed;

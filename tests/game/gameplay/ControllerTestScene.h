@@ -58,10 +58,6 @@ protected:
         GameManager::ResetForTests();
         SaveData::ResetForTests();
         game::AnalyticsRelay::ResetForTests();
-        engine::RenderSettings::Reset();
-        engine::QualitySettings::Reset();
-        engine::VehicleSettings::Reset();
-        engine::AudioListener::Reset();
         engine::HeadlessDesc desc;
         desc.frameSeconds = kFrame;
         runner = std::make_unique<engine::HeadlessRunner>(desc);
@@ -73,8 +69,6 @@ protected:
     void TearDown() override {
         runner.reset();
         engine::SceneManager::ClearRegistry();
-        engine::Time::timeScale = 1.0f;
-        engine::AudioListener::Reset();
     }
 
     engine::Scene& scene() { return runner->world().activeScene(); }

@@ -26,7 +26,6 @@ protected:
     GamePlayProps() : runner(Desc()) {
         game::GameManager::ResetForTests();
         game::SaveData::ResetForTests();
-        engine::VehicleSettings::Reset();
         scenes::DefineGameLayers();
         engine::Instantiate(scenes::RoadSegmentPrefab(0));
     }

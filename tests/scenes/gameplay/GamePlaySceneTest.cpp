@@ -45,13 +45,8 @@ protected:
         game::GameManager::ResetForTests();
         game::SaveData::ResetForTests();
         game::AnalyticsRelay::ResetForTests();
-        engine::VehicleSettings::Reset();
-        engine::RenderSettings::Reset();
-        engine::QualitySettings::Reset();
-        engine::AudioListener::Reset();
         scenes::RegisterAllScenes();
     }
-    ~GamePlayScene() override { engine::Time::timeScale = 1.0f; }
 
     static engine::HeadlessDesc Desc() {
         engine::HeadlessDesc desc;

@@ -1,4 +1,4 @@
-#include "engine/input/PlayerInputBridge.h"
+#include "engine/runtime/PlayerInputBridge.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -119,6 +119,7 @@ void PlayerInputBridge::Apply(const InputState& state) {
 }
 
 void PlayerInputBridge::Apply(InputSystem& input) {
+    input.steeringWheelMaxAngle = VehicleSettings::Instance().steeringWheelMaxAngle;
     Apply(input.State());
     GameObject* wheel = VehicleSettings::Instance().mobileController == MobileInputMode::SteeringWheel ? Wheel() : nullptr;
     RectTransform* rect = wheel ? wheel->GetComponent<RectTransform>() : nullptr;

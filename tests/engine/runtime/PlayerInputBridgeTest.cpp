@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
-#include "engine/input/PlayerInputBridge.h"
+#include "engine/runtime/PlayerInputBridge.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -72,8 +72,6 @@ HeadlessDesc ShortFrames() {
 
 class PlayerInputBridgeTest : public ::testing::Test {
 protected:
-    PlayerInputBridgeTest() { VehicleSettings::Reset(); }
-    ~PlayerInputBridgeTest() override { VehicleSettings::Reset(); }
 
     Scene& scene() { return runner.world().activeScene(); }
     Button* MakeButton(const char* name, int& downs, int& ups, int& clicks) {
