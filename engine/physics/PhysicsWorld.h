@@ -29,7 +29,8 @@ class Rigidbody;
 // collider is part of a body on an ancestor, of the body's object too. Pairs are per collider:
 // a body with two colliders in one trigger gets two enters. Stay is sent from the step after the
 // enter. A collider that leaves the world while overlapping (object deactivated, collider
-// disabled, body removed) sends exits; a destroyed one is dropped without them.
+// disabled, body removed, destroyed) leaves its overlaps silently, with no exit on either side:
+// a car switched off beside the bus must not count as passed.
 class PhysicsWorld : public FixedStepSystem {
 public:
     PhysicsWorld();
