@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/math/Math.h"
 
 #include <string>
 
@@ -27,6 +28,10 @@ public:
     // Called once by the engine just before the component goes away (after OnDestroy for
     // behaviours). Colliders and bodies leave the physics world here.
     virtual void OnDetached() {}
+    // The world moved by `offset` (World::ShiftOrigin). Transforms have moved already; a
+    // component that keeps world positions of its own (targets, waypoints, points passed)
+    // moves them here.
+    virtual void OnOriginShift(const Vec3& offset) { (void)offset; }
 
 private:
     friend class GameObject;

@@ -87,6 +87,17 @@ void World::ForEachLiveBehaviour(F&& f) {
     });
 }
 
+void World::ShiftOrigin(const Vec3& offset) {
+    ForEachObject([&](GameObject& obj) {
+        Transform& t = obj.transform();
+        if (!t.parent()) t.SetPosition(t.position() + offset);
+    });
+    ForEachObject([&](GameObject& obj) {
+        if (obj.destroying_) return;
+        for (std::size_t i = 0; i < obj.components_.size(); ++i) obj.components_[i]->OnOriginShift(offset);
+    });
+}
+
 void World::FixedUpdateBehaviours() {
     ForEachLiveBehaviour([](Behaviour& b) { b.FixedUpdate(); });
 }

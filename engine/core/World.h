@@ -78,6 +78,12 @@ public:
         return out;
     }
     // Every scene in frame order: the kept objects first, then the active scene.
+    // Moves the whole world by `offset`, so that a long run can come back toward the origin and
+    // keep full float precision far down the road: every root object (active or not) moves,
+    // then every component hears of it through OnOriginShift. Bodies follow their transforms
+    // before the next physics step with their velocities, and overlaps that held go on holding.
+    void ShiftOrigin(const Vec3& offset);
+
     template <class F>
     void ForEachObject(F&& f) {
         for (Scene* s : {persistent_.get(), active_.get()})

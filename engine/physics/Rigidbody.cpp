@@ -37,6 +37,10 @@ void Rigidbody::OnDetached() {
     if (world_) world_->Unregister(*this);
 }
 
+void Rigidbody::OnOriginShift(const Vec3& offset) {
+    if (hasMovePos_) movePos_ += offset;
+}
+
 Vec3 Rigidbody::velocity() const { return FromBt(body_->getLinearVelocity()); }
 
 void Rigidbody::SetVelocity(const Vec3& v) {

@@ -95,6 +95,7 @@ public:
 
     void OnAttached() override;
     void OnDetached() override;
+    void OnOriginShift(const Vec3& offset) override;   // a pending MovePosition target moves too
 
 private:
     friend class PhysicsWorld;

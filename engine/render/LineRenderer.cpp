@@ -36,4 +36,9 @@ Vec4 LineRenderer::ColorAt(float t) const {
     return material.color * (startColor + (endColor - startColor) * t);
 }
 
+void LineRenderer::OnOriginShift(const Vec3& offset) {
+    if (!useWorldSpace) return;
+    for (Vec3& p : positions_) p += offset;
+}
+
 } // namespace engine

@@ -40,6 +40,9 @@ public:
     float WidthAt(float t) const { return startWidth + (endWidth - startWidth) * Mathf::Clamp01(t); }
     Vec4 ColorAt(float t) const;
 
+    // World-space points move with the world; local ones ride on the transform.
+    void OnOriginShift(const Vec3& offset) override;
+
 private:
     std::vector<Vec3> positions_;
 };
