@@ -157,6 +157,25 @@ TEST(ContentData, LockedBusSoldForCoinsNeedsNoVideos) {
     EXPECT_FALSE(AnyError(log));
 }
 
+// Each member must land in its own field: distinct values show a row pointing at the wrong one.
+TEST(ContentData, EveryLevelMemberLandsInItsField) {
+    Json doc = ShippedJson(ContentData::kLevelsFile);
+    doc["levels"][0] = Json::parse(R"({
+        "winReward": 1, "loseReward": 2, "isKillingIncluded": true, "targetsToKill": 3, "perKillReward": 4,
+        "isObjecttiveIncluded": true, "totalObjectives": 5, "perObjectiveReward": 6, "isTimeBased": true,
+        "timeInSeconds": 7, "timeReward": 8, "failOnTimeUp": true, "showInstruction": false,
+        "levelInstruction": "Go.", "spawnPoint": {"position": [-2.5, 1.5, 30.0], "yaw": -10.0}})");
+    LogCapture log;
+    auto levels = ContentData::ParseLevels(doc.dump(), "levels.json");
+    ASSERT_TRUE(levels);
+    EXPECT_TRUE(log.Lines().empty());
+
+    const scenes::LevelEntry expected{{1, 2, true, 3, 4, true, 5, 6, true, 7, 8, true, false, "Go."},
+                                      engine::Vec3(-2.5f, 1.5f, 30.0f),
+                                      -10.0f};
+    EXPECT_TRUE((*levels)[0] == expected);
+}
+
 TEST(ContentData, UnknownMemberIsPointedOutButTheFileStillLoads) {
     Json doc = ShippedJson(ContentData::kLevelsFile);
     doc["levels"][0]["winRewrd"] = 5;
