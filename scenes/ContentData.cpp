@@ -348,120 +348,13 @@ std::vector<Entry> LoadFile(const std::filesystem::path& file, Parse parse, cons
     return builtIn;
 }
 
-// Built-in content: the shipped files, for a run whose files are missing or broken.
-std::vector<VehicleEntry> BuiltInVehicles() {
-    using U = VehicleEntry::UnlockType;
-    auto bus = [](const char* id, const char* name, int health, int damage, int range, U unlock, int coins, int videos,
-                  bool locked, std::vector<std::string> paints, float length, float height, int decks, Rgb8 color,
-                  Rgb8 trim, float mass, float torque, float top) {
-        VehicleEntry v;
-        v.id = id;
-        v.playerName = name;
-        v.playerHealth = health;
-        v.playerDamage = damage;
-        v.playerRange = range;
-        v.unlockType = unlock;
-        v.unlockCoins = coins;
-        v.videosToUnlock = videos;
-        v.isLocked = locked;
-        v.paintTextures = std::move(paints);
-        v.length = length;
-        v.height = height;
-        v.decks = decks;
-        v.color = color;
-        v.trimColor = trim;
-        v.mass = mass;
-        v.engineTorque = torque;
-        v.maxSpeed = top;
-        return v;
-    };
-    return {
-        bus("metro_classic", "Metro Classic", 40, 30, 35, U::none, 0, 0, false,
-            {"paint_plain", "paint_stripes", "paint_twotone"}, 11.0f, 2.6f, 1, {242, 190, 34}, {40, 40, 44}, 4000.0f,
-            1200.0f, 170.0f),
-        bus("coastline_express", "Coastline Express", 55, 40, 50, U::withCoins, 1500, 2, true,
-            {"paint_plain", "paint_wave", "paint_stripes"}, 12.0f, 3.0f, 1, {38, 120, 204}, {236, 240, 244}, 4400.0f,
-            1400.0f, 185.0f),
-        bus("city_double_decker", "City Double Decker", 70, 50, 45, U::withCoins, 3000, 3, true,
-            {"paint_plain", "paint_twotone", "paint_checker"}, 11.0f, 4.2f, 2, {200, 30, 36}, {30, 30, 32}, 6000.0f,
-            1800.0f, 175.0f),
-        bus("mountain_shuttle", "Mountain Shuttle", 65, 65, 60, U::withCoins, 4500, 4, true,
-            {"paint_plain", "paint_stripes", "paint_flames"}, 10.0f, 2.9f, 1, {46, 140, 72}, {224, 214, 180}, 3800.0f,
-            1500.0f, 195.0f),
-        bus("night_liner", "Night Liner", 85, 75, 80, U::withCoins, 6000, 5, true,
-            {"paint_plain", "paint_flames", "paint_wave"}, 13.0f, 3.4f, 1, {62, 36, 104}, {226, 178, 52}, 5200.0f,
-            2000.0f, 210.0f),
-    };
-}
-
-std::vector<LevelEntry> BuiltInLevels() {
-    static const char* const instructions[] = {
-        "Pass the traffic and keep your bus on the road.",
-        "Tap to ask the car ahead to change lanes.",
-        "Hold the horn and the traffic gives way.",
-        "Every car you pass pays 10 coins.",
-        "Three crashes and the run is over.",
-        "Watch the oncoming lanes on the left.",
-        "Faster buses earn coins sooner.",
-        "Keep away from the road's edge.",
-        "Clocks on the road give you more time.",
-        "The police are on your tail: do not let them catch you.",
-        "Long run ahead: stay calm and keep passing.",
-        "The last stretch: show what your bus can do.",
-    };
-    std::vector<LevelEntry> levels;
-    for (int i = 0; i < 12; ++i) {
-        // Every fourth level runs against the clock; from level 5 on, passed cars count as objectives.
-        const bool timed = i % 4 == 3;
-        const bool objectives = i >= 4;
-        LevelEntry l;
-        l.winReward = 100 + 50 * i;
-        l.loseReward = 10 + 5 * i;
-        l.isObjecttiveIncluded = objectives;
-        l.totalObjectives = objectives ? 10 + 5 * (i - 4) : 0;
-        l.perObjectiveReward = objectives ? 5 : 0;
-        l.isTimeBased = timed;
-        l.timeInSeconds = timed ? 90 + 30 * (i / 4) : 0;
-        l.timeReward = timed ? 100 : 0;
-        l.failOnTimeUp = timed;
-        l.showInstruction = i == 0;
-        l.levelInstruction = instructions[i];
-        // The two right-hand lanes: in two-way runs the left ones carry oncoming traffic. The
-        // first row of traffic is laid 500 up the road and holds still while it is 350 or more
-        // from the bus, so a start about 220 in has it moving and in sight from the first second.
-        l.spawnPosition = engine::Vec3(i % 2 == 0 ? 2.0f : 6.0f, 1.0f, 220.0f + 10.0f * static_cast<float>(i % 3));
-        l.spawnYaw = 0.0f;
-        levels.push_back(std::move(l));
-    }
-    return levels;
-}
-
-std::vector<EnvironmentEntry> BuiltInEnvironments() {
-    auto env = [](const char* name, Rgb8 zenith, Rgb8 horizon, Rgb8 ambient, Rgb8 fog, float density, Rgb8 sun,
-                  float intensity, float pitch, float yaw) {
-        EnvironmentEntry e;
-        e.name = name;
-        e.skyZenith = zenith;
-        e.skyHorizon = horizon;
-        e.ambient = ambient;
-        e.fogColor = fog;
-        e.fogDensity = density;
-        e.sunColor = sun;
-        e.sunIntensity = intensity;
-        e.sunPitch = pitch;
-        e.sunYaw = yaw;
-        return e;
-    };
-    return {
-        env("Greenland", {84, 148, 222}, {196, 224, 240}, {122, 134, 148}, {196, 222, 235}, 0.004f, {255, 244, 214},
-            1.0f, 50.0f, -30.0f),
-        env("Snow", {150, 178, 206}, {226, 238, 242}, {160, 170, 182}, {215, 235, 236}, 0.007f, {255, 255, 255}, 1.0f,
-            35.0f, -40.0f),
-        env("City", {120, 146, 178}, {226, 228, 230}, {132, 134, 140}, {234, 234, 234}, 0.007f, {255, 255, 255}, 1.0f,
-            45.0f, 20.0f),
-        env("Desert", {92, 152, 214}, {242, 206, 160}, {150, 128, 108}, {232, 177, 141}, 0.005f, {255, 243, 196}, 1.4f,
-            60.0f, -20.0f),
-    };
+// The shipped files as built into the game; they are checked to parse cleanly, so this never
+// comes back empty in a build that passed its tests.
+template <class Entry>
+std::vector<Entry> Embedded(std::optional<std::vector<Entry>> (*parse)(std::string_view, std::string_view),
+                            const char* file) {
+    std::optional<std::vector<Entry>> entries = parse(ContentData::EmbeddedFile(file), std::string("built-in ") + file);
+    return entries ? std::move(*entries) : std::vector<Entry>{};
 }
 
 std::optional<ContentData>& SharedSlot() {
@@ -474,9 +367,9 @@ std::optional<ContentData>& SharedSlot() {
 const ContentData& ContentData::BuiltIn() {
     static const ContentData data = [] {
         ContentData d;
-        d.vehicles = BuiltInVehicles();
-        d.levels = BuiltInLevels();
-        d.environments = BuiltInEnvironments();
+        d.vehicles = Embedded(ParseVehicles, kVehiclesFile);
+        d.levels = Embedded(ParseLevels, kLevelsFile);
+        d.environments = Embedded(ParseEnvironments, kEnvironmentsFile);
         return d;
     }();
     return data;

@@ -64,15 +64,17 @@ private:
     std::filesystem::path path_;
 };
 
-TEST(ContentData, ShippedFilesLoadCleanlyAndMatchTheBuiltInContent) {
+std::string ShippedText(const char* file) {
+    std::ifstream in(ShippedDir() / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ContentData, ShippedFilesLoadCleanly) {
     LogCapture log;
     ContentData loaded = ContentData::Load(ShippedDir());
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
-
-    const ContentData& builtIn = ContentData::BuiltIn();
-    EXPECT_EQ(loaded.vehicles, builtIn.vehicles);
-    EXPECT_EQ(loaded.levels, builtIn.levels);
-    EXPECT_EQ(loaded.environments, builtIn.environments);
 
     ASSERT_GE(loaded.vehicles.size(), 5u);
     EXPECT_FALSE(loaded.vehicles.front().isLocked);
@@ -83,6 +85,27 @@ TEST(ContentData, ShippedFilesLoadCleanlyAndMatchTheBuiltInContent) {
     }
     EXPECT_GE(loaded.levels.size(), 10u);
     ASSERT_EQ(loaded.environments.size(), 4u);
+}
+
+// The fallback must always work: the built-in texts are the shipped files to the byte and read
+// with no fault at all.
+TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
+    for (const char* file : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile})
+        EXPECT_EQ(ContentData::EmbeddedFile(file), ShippedText(file)) << file;
+    EXPECT_TRUE(ContentData::EmbeddedFile("levels.json.bak").empty());
+
+    LogCapture log;
+    auto vehicles = ContentData::ParseVehicles(ContentData::EmbeddedFile(ContentData::kVehiclesFile), "built-in");
+    auto levels = ContentData::ParseLevels(ContentData::EmbeddedFile(ContentData::kLevelsFile), "built-in");
+    auto environments =
+        ContentData::ParseEnvironments(ContentData::EmbeddedFile(ContentData::kEnvironmentsFile), "built-in");
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    ASSERT_TRUE(vehicles && levels && environments);
+    EXPECT_EQ(ContentData::BuiltIn().vehicles, *vehicles);
+    EXPECT_EQ(ContentData::BuiltIn().levels, *levels);
+    EXPECT_EQ(ContentData::BuiltIn().environments, *environments);
+    EXPECT_FALSE(ContentData::BuiltIn().vehicles.empty());
+    EXPECT_FALSE(ContentData::BuiltIn().levels.empty());
 }
 
 struct BadMember {
