@@ -14,7 +14,7 @@ namespace scenes {
 // The game's tunable content: the bus catalogue, the highway levels and the environments, read
 // from scenes/data/*.json. Every member of every entry is checked; a file with any fault is
 // reported line by line (file, entry, member, what is wrong) and replaced as a whole by the
-// built-in content, which is the same as the shipped files, so the game always runs.
+// built-in content: the shipped files as they were built into the game, so the game always runs.
 class ContentData {
 public:
     static constexpr const char* kVehiclesFile = "vehicles.json";
@@ -37,7 +37,11 @@ public:
     static std::filesystem::path Directory();
 
     static ContentData Load(const std::filesystem::path& directory);
+    // The content of the built-in files.
     static const ContentData& BuiltIn();
+    // The text of a shipped file (kLevelsFile, ...) as built into the game; empty for any other
+    // name. The build generates it from scenes/data.
+    static std::string_view EmbeddedFile(std::string_view name);
 
     // One file each. A missing or unreadable file, bad JSON or any bad member gives the built-in
     // list after logging every fault found.

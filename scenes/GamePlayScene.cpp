@@ -194,22 +194,9 @@ void BuildLevels(Builder& b) {
         spawn->transform().SetPositionAndRotation(e.spawnPosition, engine::Euler(0.0f, e.spawnYaw, 0.0f));
 
         game::Gameplay_Level_Props props;
+        static_cast<game::LevelRules&>(props) = e;
         props.gameLevel = level;
         props.spawnPoint = spawn;
-        props.winReward = e.winReward;
-        props.loseReward = e.loseReward;
-        props.isKillingIncluded = e.isKillingIncluded;
-        props.targetsToKill = e.targetsToKill;
-        props.perKillReward = e.perKillReward;
-        props.isObjecttiveIncluded = e.isObjecttiveIncluded;
-        props.totalObjectives = e.totalObjectives;
-        props.perObjectiveReward = e.perObjectiveReward;
-        props.isTimeBased = e.isTimeBased;
-        props.timeInSeconds = e.timeInSeconds;
-        props.timeReward = e.timeReward;
-        props.failOnTimeUp = e.failOnTimeUp;
-        props.showInstruction = e.showInstruction;
-        props.levelInstruction = e.levelInstruction;
         b.controller->gameplay_Level_Props.push_back(std::move(props));
     }
     // The bus starts where the chosen level starts (the time mode draws its level later, on the

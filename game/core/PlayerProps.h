@@ -1,9 +1,8 @@
 #pragma once
 
-#include "game/core/SaveJsonReader.h"
+#include "engine/storage/JsonReader.h"
 
-#include <nlohmann/json.hpp>
-
+#include <span>
 #include <string>
 
 namespace game {
@@ -17,9 +16,8 @@ struct PlayerProps {
     int WatchVideoCount = 0;   // rewarded videos still to watch to unlock the vehicle
     bool isLocked = true;
 
-    nlohmann::ordered_json ToJson() const;
-    // Members present replace fields; a member of the wrong type is noted and left alone.
-    void ReadFrom(const nlohmann::ordered_json& object, SaveJsonReader& reader);
+    // The saved members, in the saved order.
+    static std::span<const engine::JsonField<PlayerProps>> Fields();
 
     bool operator==(const PlayerProps&) const = default;
 };

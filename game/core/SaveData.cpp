@@ -1,33 +1,32 @@
 #include "game/core/SaveData.h"
 
 #include "game/core/GameManager.h"
-#include "game/core/SaveJsonReader.h"
-
-#include <array>
-#include <charconv>
-#include <cmath>
 
 namespace game {
 
 namespace {
 
-const char* const kMembers[] = {
-    "LevelsUnlocked", "EventsUnlocked", "SelectedAvatar", "MasterVolume", "ControlMode",
-    "EnvironmentMode", "GraphicLevel", "ProfileName", "ProfileCreated", "isSound", "isMusic",
-    "isVibration", "isRightControls", "Coins", "Players", "hashOfSaveData", "LevelStatus",
+// The saved members, in the saved order: the text is written and read by walking this table.
+using SaveField = engine::JsonField<SaveData, PlayerProps, Status>;
+const SaveField kFields[] = {
+    {"LevelsUnlocked", &SaveData::LevelsUnlocked},
+    {"EventsUnlocked", &SaveData::EventsUnlocked},
+    {"SelectedAvatar", &SaveData::SelectedAvatar},
+    {"MasterVolume", &SaveData::MasterVolume},
+    {"ControlMode", &SaveData::ControlMode},
+    {"EnvironmentMode", &SaveData::EnvironmentMode},
+    {"GraphicLevel", &SaveData::GraphicLevel},
+    {"ProfileName", &SaveData::ProfileName},
+    {"ProfileCreated", &SaveData::ProfileCreated},
+    {"isSound", &SaveData::isSound},
+    {"isMusic", &SaveData::isMusic},
+    {"isVibration", &SaveData::isVibration},
+    {"isRightControls", &SaveData::isRightControls},
+    {"Coins", &SaveData::Coins},
+    {"Players", &SaveData::Players},
+    {"hashOfSaveData", &SaveData::hashOfSaveData},
+    {"LevelStatus", &SaveData::LevelStatus},
 };
-
-// A float goes into the text in its shortest decimal form (0.7, not 0.699999988...), so the text
-// reads as the value the player set; 1.0 stays 1.0.
-double TextFloat(float value) {
-    if (!std::isfinite(value)) return 0.0;
-    std::array<char, 32> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    if (ec != std::errc()) return value;
-    double out = value;
-    std::from_chars(buf.data(), end, out);
-    return out;
-}
 
 int InRange(int value, int lo, int hi, int fallback) { return value >= lo && value <= hi ? value : fallback; }
 
@@ -54,79 +53,19 @@ SaveData::SaveData(int ControlMode_, int EnvironmentMode_, float MasterVolume_, 
       isSound(isSound_), isMusic(isMusic_), isVibration(isVibration_), isRightControls(isRightControls_),
       Coins(Coins_), Players(std::move(Players_)), LevelStatus(std::move(LevelStatus_)) {}
 
-nlohmann::ordered_json SaveData::ToJson() const {
-    nlohmann::ordered_json j;
-    j["LevelsUnlocked"] = LevelsUnlocked;
-    j["EventsUnlocked"] = EventsUnlocked;
-    j["SelectedAvatar"] = SelectedAvatar;
-    j["MasterVolume"] = TextFloat(MasterVolume);
-    j["ControlMode"] = ControlMode;
-    j["EnvironmentMode"] = EnvironmentMode;
-    j["GraphicLevel"] = GraphicLevel;
-    j["ProfileName"] = ProfileName;
-    j["ProfileCreated"] = ProfileCreated;
-    j["isSound"] = isSound;
-    j["isMusic"] = isMusic;
-    j["isVibration"] = isVibration;
-    j["isRightControls"] = isRightControls;
-    j["Coins"] = Coins;
-    auto& players = j["Players"] = nlohmann::ordered_json::array();
-    for (const auto& p : Players) players.push_back(p.ToJson());
-    j["hashOfSaveData"] = hashOfSaveData;
-    auto& status = j["LevelStatus"] = nlohmann::ordered_json::array();
-    for (const auto& s : LevelStatus) status.push_back(s.ToJson());
-    return j;
+engine::Json SaveData::ToJson() const { return engine::WriteFields(*this, kFields); }
+
+std::vector<std::string> SaveData::Overwrite(const engine::Json& object) {
+    if (!object.is_object()) return {std::string("expected a JSON object, found ") + object.type_name()};
+    engine::JsonReader reader(engine::JsonPolicy::MemberByMember, "saved progress");
+    engine::ReadFields(reader, object, *this, kFields);
+    return reader.Faults();
 }
 
-std::vector<std::string> SaveData::Overwrite(const nlohmann::ordered_json& object) {
-    std::vector<std::string> problems;
-    if (!object.is_object()) {
-        problems.push_back(std::string("expected a JSON object, found ") + object.type_name());
-        return problems;
-    }
-    SaveJsonReader r(problems);
-    r.Int(object, "LevelsUnlocked", LevelsUnlocked);
-    r.Int(object, "EventsUnlocked", EventsUnlocked);
-    r.Int(object, "SelectedAvatar", SelectedAvatar);
-    r.Float(object, "MasterVolume", MasterVolume);
-    r.Int(object, "ControlMode", ControlMode);
-    r.Int(object, "EnvironmentMode", EnvironmentMode);
-    r.Int(object, "GraphicLevel", GraphicLevel);
-    r.String(object, "ProfileName", ProfileName);
-    r.Bool(object, "ProfileCreated", ProfileCreated);
-    r.Bool(object, "isSound", isSound);
-    r.Bool(object, "isMusic", isMusic);
-    r.Bool(object, "isVibration", isVibration);
-    r.Bool(object, "isRightControls", isRightControls);
-    r.Int(object, "Coins", Coins);
-    if (const auto* list = r.Array(object, "Players")) {
-        std::vector<PlayerProps> players(list->size());
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const auto& e = (*list)[i];
-            if (!r.ElementIsObject(e, "Players", i)) continue;
-            auto er = r.Element("Players", i);
-            players[i].ReadFrom(e, er);
-        }
-        Players = std::move(players);
-    }
-    r.String(object, "hashOfSaveData", hashOfSaveData);
-    if (const auto* list = r.Array(object, "LevelStatus")) {
-        std::vector<Status> status(list->size());
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const auto& e = (*list)[i];
-            if (!r.ElementIsObject(e, "LevelStatus", i)) continue;
-            auto er = r.Element("LevelStatus", i);
-            status[i].ReadFrom(e, er);
-        }
-        LevelStatus = std::move(status);
-    }
-    return problems;
-}
-
-bool SaveData::HasKnownMember(const nlohmann::ordered_json& object) {
+bool SaveData::HasKnownMember(const engine::Json& object) {
     if (!object.is_object()) return false;
-    for (const char* name : kMembers)
-        if (object.contains(name)) return true;
+    for (const SaveField& field : kFields)
+        if (object.contains(field.name)) return true;
     return false;
 }
 

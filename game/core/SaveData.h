@@ -3,7 +3,7 @@
 #include "game/core/PlayerProps.h"
 #include "game/core/Status.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/storage/Json.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 namespace game {
 
 // The player's persistent progress. One record lives for the whole run; loading overwrites it
-// in place. Field names and order are the saved text's members and their order.
+// in place. The saved text's members and their order are the table in SaveData.cpp.
 class SaveData {
 public:
     static SaveData& Instance();
@@ -44,14 +44,14 @@ public:
     std::string hashOfSaveData;   // empty: none
     std::vector<Status> LevelStatus;
 
-    nlohmann::ordered_json ToJson() const;
+    engine::Json ToJson() const;
 
     // Members present replace fields (whole lists included), missing ones leave them, unknown
     // ones are ignored. A member of the wrong type is left alone and described in the result;
     // a malformed list entry is read as a default entry so the others keep their index.
-    std::vector<std::string> Overwrite(const nlohmann::ordered_json& object);
+    std::vector<std::string> Overwrite(const engine::Json& object);
     // True when the object carries at least one member of the record.
-    static bool HasKnownMember(const nlohmann::ordered_json& object);
+    static bool HasKnownMember(const engine::Json& object);
     // Older or edited texts may carry fewer environment locks than the game has; the missing
     // ones are added locked. Returns how many were added.
     int PadLevelStatus();

@@ -2,14 +2,9 @@
 
 namespace game {
 
-nlohmann::ordered_json Status::ToJson() const {
-    nlohmann::ordered_json j;
-    j["locked"] = locked;
-    return j;
-}
-
-void Status::ReadFrom(const nlohmann::ordered_json& object, SaveJsonReader& reader) {
-    reader.Bool(object, "locked", locked);
+std::span<const engine::JsonField<Status>> Status::Fields() {
+    static const engine::JsonField<Status> fields[] = {{"locked", &Status::locked}};
+    return fields;
 }
 
 } // namespace game

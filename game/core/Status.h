@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/core/SaveJsonReader.h"
+#include "engine/storage/JsonReader.h"
 
-#include <nlohmann/json.hpp>
+#include <span>
 
 namespace game {
 
@@ -10,8 +10,8 @@ namespace game {
 struct Status {
     bool locked = true;
 
-    nlohmann::ordered_json ToJson() const;
-    void ReadFrom(const nlohmann::ordered_json& object, SaveJsonReader& reader);
+    // The saved members, in the saved order.
+    static std::span<const engine::JsonField<Status>> Fields();
 
     bool operator==(const Status&) const = default;
 };

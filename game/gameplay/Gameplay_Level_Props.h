@@ -7,10 +7,8 @@
 
 namespace game {
 
-// One level laid out in the scene, with its rewards.
-struct Gameplay_Level_Props {
-    engine::Ref<engine::GameObject> gameLevel;
-    engine::Ref<engine::GameObject> spawnPoint;   // its transform is where the bus starts
+// What one level asks of the player and what it pays; the content files give these.
+struct LevelRules {
     int winReward = 0;
     int loseReward = 0;
     bool isKillingIncluded = false;
@@ -25,6 +23,14 @@ struct Gameplay_Level_Props {
     bool failOnTimeUp = false;
     bool showInstruction = false;
     std::string levelInstruction;
+
+    bool operator==(const LevelRules&) const = default;
+};
+
+// One level laid out in the scene, with its rewards.
+struct Gameplay_Level_Props : LevelRules {
+    engine::Ref<engine::GameObject> gameLevel;
+    engine::Ref<engine::GameObject> spawnPoint;   // its transform is where the bus starts
 };
 
 } // namespace game

@@ -49,6 +49,76 @@ TEST_F(SaveDataTest, TextHasEveryMemberInDeclarationOrder) {
     EXPECT_EQ(j["LevelStatus"][1].dump(), R"({"locked":true})");
 }
 
+// Saved files and the digest are read back by older and newer builds alike: the text must not
+// drift by a byte.
+TEST_F(SaveDataTest, TextIsPinnedToTheByte) {
+    const char* expected = R"({
+    "LevelsUnlocked": 7,
+    "EventsUnlocked": 2,
+    "SelectedAvatar": 3,
+    "MasterVolume": 0.7,
+    "ControlMode": 1,
+    "EnvironmentMode": 2,
+    "GraphicLevel": 1,
+    "ProfileName": "Driver",
+    "ProfileCreated": true,
+    "isSound": false,
+    "isMusic": false,
+    "isVibration": false,
+    "isRightControls": false,
+    "Coins": 1234,
+    "Players": [
+        {
+            "playerName": "Bus A",
+            "playerHealth": 100,
+            "playerDamage": 20,
+            "playerRange": 5,
+            "WatchVideoCount": 0,
+            "isLocked": false
+        },
+        {
+            "playerName": "Bus B",
+            "playerHealth": 80,
+            "playerDamage": 10,
+            "playerRange": 3,
+            "WatchVideoCount": 2,
+            "isLocked": true
+        }
+    ],
+    "hashOfSaveData": "abc",
+    "LevelStatus": [
+        {
+            "locked": false
+        },
+        {
+            "locked": true
+        },
+        {
+            "locked": false
+        },
+        {
+            "locked": true
+        }
+    ]
+})";
+    EXPECT_EQ(engine::JsonDump(FullRecord().ToJson()), expected);
+
+    SaveData empty;
+    empty.LevelStatus.clear();
+    EXPECT_EQ(engine::JsonDump(empty.ToJson()),
+              "{\n    \"LevelsUnlocked\": 1,\n    \"EventsUnlocked\": 0,\n    \"SelectedAvatar\": 0,\n"
+              "    \"MasterVolume\": 1.0,\n    \"ControlMode\": 2,\n    \"EnvironmentMode\": 0,\n"
+              "    \"GraphicLevel\": 0,\n    \"ProfileName\": \"\",\n    \"ProfileCreated\": false,\n"
+              "    \"isSound\": true,\n    \"isMusic\": true,\n    \"isVibration\": true,\n"
+              "    \"isRightControls\": true,\n    \"Coins\": 0,\n    \"Players\": [],\n"
+              "    \"hashOfSaveData\": \"\",\n    \"LevelStatus\": []\n}");
+
+    // The digest is over the progress-only copy, so it is pinned too.
+    SaveData::Instance() = FullRecord();
+    EXPECT_EQ(Zarn_SaveLoad::HashGenerator(Zarn_SaveLoad::SaveObjectJSON()),
+              "30bc7787408eaafede9369d45953c6bb862e5274b128cc892f071198c5b390ab");
+}
+
 TEST_F(SaveDataTest, FloatsPrintInShortDecimalForm) {
     SaveData s;
     EXPECT_NE(engine::JsonDump(s.ToJson()).find("\"MasterVolume\": 1.0,"), std::string::npos);

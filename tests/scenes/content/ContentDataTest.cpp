@@ -64,15 +64,17 @@ private:
     std::filesystem::path path_;
 };
 
-TEST(ContentData, ShippedFilesLoadCleanlyAndMatchTheBuiltInContent) {
+std::string ShippedText(const char* file) {
+    std::ifstream in(ShippedDir() / file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ContentData, ShippedFilesLoadCleanly) {
     LogCapture log;
     ContentData loaded = ContentData::Load(ShippedDir());
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
-
-    const ContentData& builtIn = ContentData::BuiltIn();
-    EXPECT_EQ(loaded.vehicles, builtIn.vehicles);
-    EXPECT_EQ(loaded.levels, builtIn.levels);
-    EXPECT_EQ(loaded.environments, builtIn.environments);
 
     ASSERT_GE(loaded.vehicles.size(), 5u);
     EXPECT_FALSE(loaded.vehicles.front().isLocked);
@@ -83,6 +85,27 @@ TEST(ContentData, ShippedFilesLoadCleanlyAndMatchTheBuiltInContent) {
     }
     EXPECT_GE(loaded.levels.size(), 10u);
     ASSERT_EQ(loaded.environments.size(), 4u);
+}
+
+// The fallback must always work: the built-in texts are the shipped files to the byte and read
+// with no fault at all.
+TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
+    for (const char* file : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile})
+        EXPECT_EQ(ContentData::EmbeddedFile(file), ShippedText(file)) << file;
+    EXPECT_TRUE(ContentData::EmbeddedFile("levels.json.bak").empty());
+
+    LogCapture log;
+    auto vehicles = ContentData::ParseVehicles(ContentData::EmbeddedFile(ContentData::kVehiclesFile), "built-in");
+    auto levels = ContentData::ParseLevels(ContentData::EmbeddedFile(ContentData::kLevelsFile), "built-in");
+    auto environments =
+        ContentData::ParseEnvironments(ContentData::EmbeddedFile(ContentData::kEnvironmentsFile), "built-in");
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    ASSERT_TRUE(vehicles && levels && environments);
+    EXPECT_EQ(ContentData::BuiltIn().vehicles, *vehicles);
+    EXPECT_EQ(ContentData::BuiltIn().levels, *levels);
+    EXPECT_EQ(ContentData::BuiltIn().environments, *environments);
+    EXPECT_FALSE(ContentData::BuiltIn().vehicles.empty());
+    EXPECT_FALSE(ContentData::BuiltIn().levels.empty());
 }
 
 struct BadMember {
@@ -155,6 +178,25 @@ TEST(ContentData, LockedBusSoldForCoinsNeedsNoVideos) {
     ASSERT_TRUE(vehicles);
     EXPECT_EQ((*vehicles)[4].videosToUnlock, 0);
     EXPECT_FALSE(AnyError(log));
+}
+
+// Each member must land in its own field: distinct values show a row pointing at the wrong one.
+TEST(ContentData, EveryLevelMemberLandsInItsField) {
+    Json doc = ShippedJson(ContentData::kLevelsFile);
+    doc["levels"][0] = Json::parse(R"({
+        "winReward": 1, "loseReward": 2, "isKillingIncluded": true, "targetsToKill": 3, "perKillReward": 4,
+        "isObjecttiveIncluded": true, "totalObjectives": 5, "perObjectiveReward": 6, "isTimeBased": true,
+        "timeInSeconds": 7, "timeReward": 8, "failOnTimeUp": true, "showInstruction": false,
+        "levelInstruction": "Go.", "spawnPoint": {"position": [-2.5, 1.5, 30.0], "yaw": -10.0}})");
+    LogCapture log;
+    auto levels = ContentData::ParseLevels(doc.dump(), "levels.json");
+    ASSERT_TRUE(levels);
+    EXPECT_TRUE(log.Lines().empty());
+
+    const scenes::LevelEntry expected{{1, 2, true, 3, 4, true, 5, 6, true, 7, 8, true, false, "Go."},
+                                      engine::Vec3(-2.5f, 1.5f, 30.0f),
+                                      -10.0f};
+    EXPECT_TRUE((*levels)[0] == expected);
 }
 
 TEST(ContentData, UnknownMemberIsPointedOutButTheFileStillLoads) {
