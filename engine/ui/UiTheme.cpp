@@ -3,6 +3,7 @@
 #include "engine/ui/UiGlyphs.h"
 
 #include <array>
+#include <vector>
 
 namespace engine {
 
@@ -26,8 +27,8 @@ char Lower(char c) { return IsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 bool StartsWord(std::string_view s, std::size_t i) {
     const char prev = s[i - 1], cur = s[i];
     if (IsDigit(prev) != IsDigit(cur)) return true;
-    if (IsLower(prev) && IsUpper(cur)) return true;                                          // playButton
-    return IsUpper(prev) && IsUpper(cur) && i + 1 < s.size() && IsLower(s[i + 1]);           // HUDPanel
+    if (IsLower(prev) && IsUpper(cur)) return true;                              // playButton
+    return IsUpper(prev) && IsUpper(cur) && i + 1 < s.size() && IsLower(s[i + 1]);   // HUDPanel
 }
 
 Words Split(std::string_view s) {
@@ -54,26 +55,38 @@ bool SameWord(std::string_view name, std::string_view word) {
 }
 
 // Whether the words of `phrase` come one after another somewhere in `name`.
-bool HoldsPhrase(const Words& name, std::string_view phrase) {
-    const Words want = Split(phrase);
-    if (want.count == 0) return false;
-    for (int start = 0; start + want.count <= name.count; ++start) {
+bool HoldsPhrase(const Words& name, const Words& phrase) {
+    for (int start = 0; start + phrase.count <= name.count; ++start) {
         int k = 0;
-        while (k < want.count && SameWord(name.at[static_cast<std::size_t>(start + k)], want.at[static_cast<std::size_t>(k)]))
+        while (k < phrase.count &&
+               SameWord(name.at[static_cast<std::size_t>(start + k)], phrase.at[static_cast<std::size_t>(k)]))
             ++k;
-        if (k == want.count) return true;
+        if (k == phrase.count) return true;
     }
     return false;
 }
 
-bool Holds(const Words& name, std::string_view phrases) {
-    while (!phrases.empty()) {
-        const std::size_t comma = phrases.find(',');
-        if (HoldsPhrase(name, phrases.substr(0, comma))) return true;
-        if (comma == std::string_view::npos) break;
-        phrases.remove_prefix(comma + 1);
-    }
-    return false;
+// Each glyph's phrases, split once, in the table's order.
+struct Rule {
+    const Glyph* glyph;
+    Words phrase;
+};
+
+const std::vector<Rule>& Rules() {
+    static const std::vector<Rule> rules = [] {
+        std::vector<Rule> list;
+        for (const Glyph& glyph : UiGlyphs::All()) {
+            std::string_view phrases = glyph.words;
+            while (!phrases.empty()) {
+                const std::size_t comma = phrases.find(',');
+                if (Words w = Split(phrases.substr(0, comma)); w.count > 0) list.push_back({&glyph, w});
+                if (comma == std::string_view::npos) break;
+                phrases.remove_prefix(comma + 1);
+            }
+        }
+        return list;
+    }();
+    return rules;
 }
 
 } // namespace
@@ -81,8 +94,8 @@ bool Holds(const Words& name, std::string_view phrases) {
 const Glyph& UiTheme::StyleFor(std::string_view sprite) {
     const Words name = Split(sprite);
     if (name.count == 0) return UiGlyphs::Plain();
-    for (const Glyph& glyph : UiGlyphs::All())
-        if (Holds(name, glyph.words)) return glyph;
+    for (const Rule& rule : Rules())
+        if (HoldsPhrase(name, rule.phrase)) return *rule.glyph;
     return UiGlyphs::Plain();
 }
 
