@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace engine {
 
@@ -46,9 +45,9 @@ float Fractal(float u, float v, int baseCells, int octaves, int seed) {
     return sum / norm;
 }
 
-using Shade = std::function<Vec4(float u, float v)>;   // multiplier rgb (1 = unchanged), alpha
+using Shade = Vec4 (*)(float u, float v);   // multiplier rgb (1 = unchanged), alpha
 
-void Fill(TextureImage& img, const Shade& shade) {
+void Fill(TextureImage& img, Shade shade) {
     img.width = img.height = kSize;
     img.rgba.resize(static_cast<std::size_t>(kSize * kSize * 4));
     for (int y = 0; y < kSize; ++y)
@@ -71,138 +70,125 @@ Vec4 Asphalt(float u, float v, int seed) {
 // Stripes and bands measured up the face (v), as the bus paint patterns want them.
 float Band(float v, float lo, float hi) { return v >= lo && v <= hi ? 1.0f : 0.0f; }
 
-bool Make(std::string_view name, TextureImage& img) {
-    if (name == "asphalt") {
-        img.mapping = TextureMapping::Tiled;
-        img.tile = 5.0f;   // divides a 200 m road segment, so joins do not show
-        Fill(img, [](float u, float v) { return Asphalt(u, v, 11); });
-    } else if (name == "asphalt_snowy") {
-        img.mapping = TextureMapping::Tiled;
-        img.tile = 5.0f;
-        Fill(img, [](float u, float v) {
-            const float drift = Fractal(u, v, 4, 4, 23);
-            Vec4 c = Asphalt(u, v, 11);
-            const float snow = std::clamp((drift - 0.58f) * 6.0f, 0.0f, 1.0f);
-            return glm::mix(c, Vec4(2.2f, 2.25f, 2.4f, 1.0f), snow);
-        });
-    } else if (name == "asphalt_dusty") {
-        img.mapping = TextureMapping::Tiled;
-        img.tile = 5.0f;
-        Fill(img, [](float u, float v) {
-            const float dust = Fractal(u, v, 4, 4, 31);
-            Vec4 c = Asphalt(u, v, 11);
-            const float k = std::clamp((dust - 0.55f) * 4.0f, 0.0f, 1.0f) * 0.6f;
-            return glm::mix(c, Vec4(1.9f, 1.6f, 1.2f, 1.0f), k);
-        });
-    } else if (name == "grass") {
-        img.mapping = TextureMapping::Tiled;
-        img.tile = 10.0f;
-        Fill(img, [](float u, float v) {
-            const float clumps = Fractal(u, v, 8, 3, 41);
-            const float dry = Fractal(u, v, 2, 2, 43);
-            const float blade = Hash(static_cast<int>(u * kSize), static_cast<int>(v * kSize), 47);
-            const float m = 0.80f + 0.35f * clumps + 0.10f * (blade - 0.5f);
-            const float yellow = std::clamp((dry - 0.55f) * 3.0f, 0.0f, 0.6f);
-            return Vec4(m * (1.0f + 0.45f * yellow), m * (1.0f + 0.1f * yellow), m * (1.0f - 0.3f * yellow), 1.0f);
-        });
-    } else if (name == "snow") {
-        img.mapping = TextureMapping::Tiled;
-        img.tile = 10.0f;
-        Fill(img, [](float u, float v) {
-            const float drift = Fractal(u, v, 4, 4, 53);
-            const float m = 0.92f + 0.10f * drift;
-            return Vec4(m * 0.98f, m, m * 1.03f, 1.0f);
-        });
-    } else if (name == "sand") {
-        img.mapping = TextureMapping::Tiled;
-        img.tile = 10.0f;
-        Fill(img, [](float u, float v) {
-            const float warp = Fractal(u, v, 2, 3, 61);
-            const float ripple = 0.5f + 0.5f * std::sin((v * 12.0f + warp * 3.0f) * 2.0f * Mathf::PI);
-            const float grain = Hash(static_cast<int>(u * kSize), static_cast<int>(v * kSize), 67);
-            return Grey(0.90f + 0.10f * ripple + 0.08f * (grain - 0.5f) + 0.08f * (warp - 0.5f));
-        });
-    } else if (name == "pavement") {
-        img.mapping = TextureMapping::Tiled;
-        img.tile = 2.5f;
-        Fill(img, [](float u, float v) {
-            const int slabs = 2;
-            const float su = u * slabs, sv = v * slabs;
-            const float fu = su - std::floor(su), fv = sv - std::floor(sv);
-            const bool joint = fu < 0.04f || fu > 0.96f || fv < 0.04f || fv > 0.96f;
-            const float slab = Hash(static_cast<int>(su), static_cast<int>(sv), 71);
-            const float grain = Fractal(u, v, 16, 2, 73);
-            return Grey(joint ? 0.70f : 0.92f + 0.12f * slab + 0.08f * (grain - 0.5f));
-        });
-    } else if (name == "lane_dashed") {
-        img.mapping = TextureMapping::Dashes;
-        img.tile = 10.0f;   // 4 m of paint every 10 m, 20 to a segment
-        img.cutout = true;
-        Fill(img, [](float u, float) { return Vec4(1.0f, 1.0f, 1.0f, u < 0.4f ? 1.0f : 0.0f); });
-    } else if (name == "windows") {
-        img.mapping = TextureMapping::Panes;
-        img.tile = 3.2f;
-        Fill(img, [](float u, float v) {
-            const bool frame = u < 0.10f || u > 0.90f || v < 0.12f || v > 0.88f;
-            if (frame) return Grey(1.0f);
-            // Glass catches a little of the sky: lighter towards the top, one diagonal glint.
-            const float glint = std::fabs(u - v * 0.8f - 0.1f) < 0.06f ? 0.25f : 0.0f;
-            const float m = 0.38f + 0.30f * v + glint;
-            return Vec4(m * 0.85f, m * 0.95f, m * 1.15f, 1.0f);
-        });
-    } else if (name == "paint_plain") {
-        img.mapping = TextureMapping::Face;
-        Fill(img, [](float, float) { return Grey(1.0f); });
-    } else if (name == "paint_stripes") {
-        img.mapping = TextureMapping::Face;
-        Fill(img, [](float, float v) {
-            const float s = std::max(Band(v, 0.22f, 0.28f), Band(v, 0.33f, 0.36f));
-            return Grey(1.0f - 0.55f * s);
-        });
-    } else if (name == "paint_twotone") {
-        img.mapping = TextureMapping::Face;
-        Fill(img, [](float, float v) { return Grey(v > 0.42f ? 1.0f : 0.6f); });
-    } else if (name == "paint_wave") {
-        img.mapping = TextureMapping::Face;
-        Fill(img, [](float u, float v) {
-            const float edge = 0.32f + 0.08f * std::sin(u * 4.0f * Mathf::PI);
-            return Grey(v < edge ? 0.55f : (v < edge + 0.04f ? 1.5f : 1.0f));
-        });
-    } else if (name == "paint_checker") {
-        img.mapping = TextureMapping::Face;
-        Fill(img, [](float u, float v) {
-            if (v < 0.26f || v > 0.36f) return Grey(1.0f);
-            const int cu = static_cast<int>(u * 24.0f), cv = static_cast<int>((v - 0.26f) / 0.05f);
-            return Grey(((cu + cv) & 1) ? 0.2f : 1.6f);
-        });
-    } else if (name == "paint_flames") {
-        img.mapping = TextureMapping::Face;
-        Fill(img, [](float u, float v) {
-            // Tongues licking up from the skirt, taller towards one end.
-            const float tongue = 0.5f + 0.5f * std::sin(u * 10.0f * Mathf::PI);
-            const float reach = 0.12f + (0.25f + 0.15f * tongue) * (1.0f - u);
-            if (v > reach) return Grey(1.0f);
-            const float heat = v / std::max(reach, 1e-3f);
-            return Vec4(1.9f, 1.0f + 0.6f * heat, 0.25f + 0.3f * heat, 1.0f);
-        });
-    } else {
-        return false;
-    }
-    return true;
-}
+// One generated texture: its name, how it lies on a face and how each texel is shaded. The
+// table is the list of names materials may use.
+struct Recipe {
+    std::string_view name;
+    TextureMapping mapping;
+    float tile;
+    bool cutout;
+    Shade shade;
+};
+
+constexpr Recipe kRecipes[] = {
+    // Every tile divides a 200 m road segment, so joins do not show.
+    {"asphalt", TextureMapping::Tiled, 5.0f, false, [](float u, float v) { return Asphalt(u, v, 11); }},
+    {"asphalt_snowy", TextureMapping::Tiled, 5.0f, false,
+     [](float u, float v) {
+         const float drift = Fractal(u, v, 4, 4, 23);
+         Vec4 c = Asphalt(u, v, 11);
+         const float snow = std::clamp((drift - 0.58f) * 6.0f, 0.0f, 1.0f);
+         return glm::mix(c, Vec4(2.2f, 2.25f, 2.4f, 1.0f), snow);
+     }},
+    {"asphalt_dusty", TextureMapping::Tiled, 5.0f, false,
+     [](float u, float v) {
+         const float dust = Fractal(u, v, 4, 4, 31);
+         Vec4 c = Asphalt(u, v, 11);
+         const float k = std::clamp((dust - 0.55f) * 4.0f, 0.0f, 1.0f) * 0.6f;
+         return glm::mix(c, Vec4(1.9f, 1.6f, 1.2f, 1.0f), k);
+     }},
+    {"grass", TextureMapping::Tiled, 10.0f, false,
+     [](float u, float v) {
+         const float clumps = Fractal(u, v, 8, 3, 41);
+         const float dry = Fractal(u, v, 2, 2, 43);
+         const float blade = Hash(static_cast<int>(u * kSize), static_cast<int>(v * kSize), 47);
+         const float m = 0.80f + 0.35f * clumps + 0.10f * (blade - 0.5f);
+         const float yellow = std::clamp((dry - 0.55f) * 3.0f, 0.0f, 0.6f);
+         return Vec4(m * (1.0f + 0.45f * yellow), m * (1.0f + 0.1f * yellow), m * (1.0f - 0.3f * yellow), 1.0f);
+     }},
+    {"snow", TextureMapping::Tiled, 10.0f, false,
+     [](float u, float v) {
+         const float drift = Fractal(u, v, 4, 4, 53);
+         const float m = 0.92f + 0.10f * drift;
+         return Vec4(m * 0.98f, m, m * 1.03f, 1.0f);
+     }},
+    {"sand", TextureMapping::Tiled, 10.0f, false,
+     [](float u, float v) {
+         const float warp = Fractal(u, v, 2, 3, 61);
+         const float ripple = 0.5f + 0.5f * std::sin((v * 12.0f + warp * 3.0f) * 2.0f * Mathf::PI);
+         const float grain = Hash(static_cast<int>(u * kSize), static_cast<int>(v * kSize), 67);
+         return Grey(0.90f + 0.10f * ripple + 0.08f * (grain - 0.5f) + 0.08f * (warp - 0.5f));
+     }},
+    {"pavement", TextureMapping::Tiled, 2.5f, false,
+     [](float u, float v) {
+         const int slabs = 2;
+         const float su = u * slabs, sv = v * slabs;
+         const float fu = su - std::floor(su), fv = sv - std::floor(sv);
+         const bool joint = fu < 0.04f || fu > 0.96f || fv < 0.04f || fv > 0.96f;
+         const float slab = Hash(static_cast<int>(su), static_cast<int>(sv), 71);
+         const float grain = Fractal(u, v, 16, 2, 73);
+         return Grey(joint ? 0.70f : 0.92f + 0.12f * slab + 0.08f * (grain - 0.5f));
+     }},
+    // 4 m of paint every 10 m, 20 to a segment.
+    {"lane_dashed", TextureMapping::Dashes, 10.0f, true,
+     [](float u, float) { return Vec4(1.0f, 1.0f, 1.0f, u < 0.4f ? 1.0f : 0.0f); }},
+    {"windows", TextureMapping::Panes, 3.2f, false,
+     [](float u, float v) {
+         const bool frame = u < 0.10f || u > 0.90f || v < 0.12f || v > 0.88f;
+         if (frame) return Grey(1.0f);
+         // Glass catches a little of the sky: lighter towards the top, one diagonal glint.
+         const float glint = std::fabs(u - v * 0.8f - 0.1f) < 0.06f ? 0.25f : 0.0f;
+         const float m = 0.38f + 0.30f * v + glint;
+         return Vec4(m * 0.85f, m * 0.95f, m * 1.15f, 1.0f);
+     }},
+    {"paint_plain", TextureMapping::Face, 1.0f, false, [](float, float) { return Grey(1.0f); }},
+    {"paint_stripes", TextureMapping::Face, 1.0f, false,
+     [](float, float v) {
+         const float s = std::max(Band(v, 0.22f, 0.28f), Band(v, 0.33f, 0.36f));
+         return Grey(1.0f - 0.55f * s);
+     }},
+    {"paint_twotone", TextureMapping::Face, 1.0f, false, [](float, float v) { return Grey(v > 0.42f ? 1.0f : 0.6f); }},
+    {"paint_wave", TextureMapping::Face, 1.0f, false,
+     [](float u, float v) {
+         const float edge = 0.32f + 0.08f * std::sin(u * 4.0f * Mathf::PI);
+         return Grey(v < edge ? 0.55f : (v < edge + 0.04f ? 1.5f : 1.0f));
+     }},
+    {"paint_checker", TextureMapping::Face, 1.0f, false,
+     [](float u, float v) {
+         if (v < 0.26f || v > 0.36f) return Grey(1.0f);
+         const int cu = static_cast<int>(u * 24.0f), cv = static_cast<int>((v - 0.26f) / 0.05f);
+         return Grey(((cu + cv) & 1) ? 0.2f : 1.6f);
+     }},
+    {"paint_flames", TextureMapping::Face, 1.0f, false,
+     [](float u, float v) {
+         // Tongues licking up from the skirt, taller towards one end.
+         const float tongue = 0.5f + 0.5f * std::sin(u * 10.0f * Mathf::PI);
+         const float reach = 0.12f + (0.25f + 0.15f * tongue) * (1.0f - u);
+         if (v > reach) return Grey(1.0f);
+         const float heat = v / std::max(reach, 1e-3f);
+         return Vec4(1.9f, 1.0f + 0.6f * heat, 0.25f + 0.3f * heat, 1.0f);
+     }},
+};
 
 } // namespace
 
 const std::vector<std::string>& GeneratedTextures::Names() {
-    static const std::vector<std::string> names{
-        "asphalt", "asphalt_snowy", "asphalt_dusty", "grass", "snow", "sand", "pavement", "lane_dashed", "windows",
-        "paint_plain", "paint_stripes", "paint_twotone", "paint_wave", "paint_checker", "paint_flames"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const Recipe& r : kRecipes) list.emplace_back(r.name);
+        return list;
+    }();
     return names;
 }
 
 bool GeneratedTextures::Generate(std::string_view name, TextureImage& out) {
+    const auto* r = std::find_if(std::begin(kRecipes), std::end(kRecipes), [&](const Recipe& e) { return e.name == name; });
+    if (r == std::end(kRecipes)) return false;
     TextureImage img;
-    if (!Make(name, img)) return false;
+    img.mapping = r->mapping;
+    img.tile = r->tile;
+    img.cutout = r->cutout;
+    Fill(img, r->shade);
     out = std::move(img);
     return true;
 }

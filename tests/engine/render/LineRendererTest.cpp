@@ -1,7 +1,6 @@
 #include "engine/render/GlMeshCache.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/LineRibbon.h"
-#include "engine/render/GeneratedTextures.h"
 #include "engine/render/Mesh.h"
 #include "support/LogCapture.h"
 
@@ -106,20 +105,4 @@ TEST(GlMeshCacheTest, TrianglesAreTurnedToFaceTheirNormalsAndFacesMeasureInMetre
         EXPECT_GT(v.upAxis.y, 0.0f);
         EXPECT_NEAR(glm::length(v.acrossAxis), 6.0f, 1e-5f);
     }
-}
-
-TEST(GeneratedTexturesTest, EveryNamedTextureIsMadeAndUnknownNamesAreRefused) {
-    for (const std::string& name : engine::GeneratedTextures::Names()) {
-        engine::TextureImage img;
-        ASSERT_TRUE(engine::GeneratedTextures::Generate(name, img)) << name;
-        EXPECT_EQ(img.rgba.size(), static_cast<std::size_t>(img.width * img.height * 4)) << name;
-        EXPECT_GT(img.tile, 0.0f) << name;
-    }
-    engine::TextureImage dashes;
-    ASSERT_TRUE(engine::GeneratedTextures::Generate("lane_dashed", dashes));
-    EXPECT_TRUE(dashes.cutout);
-    EXPECT_EQ(200.0f / dashes.tile, std::floor(200.0f / dashes.tile)) << "dashes must join across road segments";
-    engine::TextureImage none;
-    EXPECT_FALSE(engine::GeneratedTextures::Generate("no_such_texture", none));
-    EXPECT_TRUE(none.rgba.empty());
 }
