@@ -33,9 +33,6 @@ constexpr int kTwoWay = 1;
 
 void FreshGame() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    game::GameManager::ResetForTests();
-    game::SaveData::ResetForTests();
-    game::AnalyticsRelay::ResetForTests();
     scenes::RegisterAllScenes();
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 // A garage that has been played for a while: twenty vehicles, half of them bought.
 void FillRealisticRecord() {
-    game::GameManager::ResetForTests();
-    game::SaveData::ResetForTests();
+    game::GameManager::Instance() = game::GameManager{};
+    game::SaveData::Instance() = game::SaveData{};
     auto& s = game::SaveData::Instance();
     s.LevelsUnlocked = 23;
     s.Coins = 48210;
@@ -45,7 +45,7 @@ void BM_LoadProgress(benchmark::State& state) {
     FillRealisticRecord();
     game::Zarn_SaveLoad::SaveProgress();
     for (auto _ : state) {
-        game::SaveData::ResetForTests();
+        game::SaveData::Instance() = game::SaveData{};
         game::Zarn_SaveLoad::LoadProgress();
         benchmark::DoNotOptimize(game::SaveData::Instance().Coins);
     }

@@ -33,7 +33,6 @@ struct TrafficRun {
 
     TrafficRun() {
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-        game::SaveData::ResetForTests();
         scenes::HighwayRoadOptions options;
         options.environment = 2;
         options.laneType = game::TrafficSpawner::LaneType::TwoWays;

@@ -1,5 +1,6 @@
 #include "scenes/ContentData.h"
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/JsonReader.h"
@@ -357,10 +358,10 @@ std::vector<Entry> Embedded(std::optional<std::vector<Entry>> (*parse)(std::stri
     return entries ? std::move(*entries) : std::vector<Entry>{};
 }
 
-std::optional<ContentData>& SharedSlot() {
-    static std::optional<ContentData> slot;
-    return slot;
-}
+// Read once per run of the engine, when the first scene asks; a new engine reads the files again.
+engine::EngineState<std::optional<ContentData>> g_shared;
+
+std::optional<ContentData>& SharedSlot() { return *g_shared; }
 
 } // namespace
 
@@ -380,8 +381,6 @@ const ContentData& ContentData::Shared() {
     if (!slot) slot = Load(Directory());
     return *slot;
 }
-
-void ContentData::ResetShared() { SharedSlot().reset(); }
 
 std::filesystem::path ContentData::Directory() {
     if (const char* dir = std::getenv(kDirectoryVariable); dir && *dir) return std::filesystem::path(dir);

@@ -30,8 +30,6 @@ public:
 
     // The content of this run, read once on first use from Directory().
     static const ContentData& Shared();
-    // The next Shared() reads the files again (tests, a changed content folder).
-    static void ResetShared();
 
     // $BUSRUN_CONTENT_DIR when set and not empty, else the source tree's scenes/data.
     static std::filesystem::path Directory();

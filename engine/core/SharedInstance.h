@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
 
 // "The instance exists" means exactly "registered and not destroyed": a shared behaviour
-// registers itself when it wakes (first one wins) and reads as absent once destroyed.
+// registers itself when it wakes (first one wins) and reads as absent once destroyed. A new
+// engine starts with none registered.
 template <class T>
 class SharedInstance {
 public:
@@ -18,13 +20,9 @@ public:
     static void Unregister(T* candidate) {
         if (Slot().get() == candidate) Slot().reset();
     }
-    static void Clear() { Slot().reset(); }
-
 private:
-    static Ref<T>& Slot() {
-        static Ref<T> slot;
-        return slot;
-    }
+    static Ref<T>& Slot() { return *slot_; }
+    static inline EngineState<Ref<T>> slot_;
 };
 
 } // namespace engine

@@ -74,9 +74,4 @@ void AnalyticsRelay::SetUserProperty(std::string_view name, std::string_view pro
     }
 }
 
-void AnalyticsRelay::ResetForTests() {
-    isReady = false;
-    Instance::Clear();
-}
-
 } // namespace game

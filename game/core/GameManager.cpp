@@ -1,12 +1,14 @@
 #include "game/core/GameManager.h"
 
+#include "engine/core/EngineState.h"
+
 namespace game {
 
-GameManager& GameManager::Instance() {
-    static GameManager instance;
-    return instance;
-}
+namespace {
+// The session is the running engine's: a new engine starts a new one.
+engine::EngineState<GameManager> g_session;
+} // namespace
 
-void GameManager::ResetForTests() { Instance() = GameManager{}; }
+GameManager& GameManager::Instance() { return *g_session; }
 
 } // namespace game

@@ -7,8 +7,6 @@ namespace game {
 class GameManager {
 public:
     static GameManager& Instance();
-    // Back to a fresh instance (tests, and the explicit reset of a new headless run).
-    static void ResetForTests();
 
     bool isPortrait = false;
     bool Initialized = false;

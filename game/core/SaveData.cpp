@@ -1,5 +1,6 @@
 #include "game/core/SaveData.h"
 
+#include "engine/core/EngineState.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -32,12 +33,12 @@ int InRange(int value, int lo, int hi, int fallback) { return value >= lo && val
 
 } // namespace
 
-SaveData& SaveData::Instance() {
-    static SaveData instance;
-    return instance;
-}
+namespace {
+// The record in memory is the running engine's; each engine loads it afresh from the store.
+engine::EngineState<SaveData> g_record;
+} // namespace
 
-void SaveData::ResetForTests() { Instance() = SaveData{}; }
+SaveData& SaveData::Instance() { return *g_record; }
 
 SaveData::SaveData() {
     int count = GameManager::Instance().totalModes;

@@ -15,8 +15,6 @@ namespace game {
 class SaveData {
 public:
     static SaveData& Instance();
-    // Back to a fresh record with defaults (tests).
-    static void ResetForTests();
 
     // Defaults; LevelStatus gets one locked entry per environment (GameManager::totalModes).
     SaveData();

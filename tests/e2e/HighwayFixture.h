@@ -54,9 +54,6 @@ protected:
     static constexpr float kFrame = 0.02f;   // one fixed step per frame
 
     void SetUp() override {
-        GameManager::ResetForTests();
-        SaveData::ResetForTests();
-        game::AnalyticsRelay::ResetForTests();
         scenes::RegisterAllScenes();
         engine::HeadlessDesc desc;
         desc.seed = 5;

@@ -25,8 +25,6 @@ using engine::Prefs;
 class SaveCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
         runner = std::make_unique<engine::HeadlessRunner>();
         work = engine::DataDir::MakeTemp("busrun-savecmd-");
     }
@@ -38,8 +36,8 @@ protected:
 
     // The next run of the game over the same data folder.
     void Restart() {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
+        game::GameManager::Instance() = game::GameManager{};
+        game::SaveData::Instance() = game::SaveData{};
         out.str("");
         err.str("");
     }

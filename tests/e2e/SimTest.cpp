@@ -11,8 +11,6 @@
 namespace {
 
 engine::Json RunJson(app::SimOptions o, int* status = nullptr) {
-    game::GameManager::ResetForTests();
-    game::SaveData::ResetForTests();
     scenes::RegisterAllScenes();
     o.json = true;
     std::ostringstream out, err;

@@ -292,13 +292,11 @@ TEST(WindowSmokeTest, ARunStartsWithTheSavedSteeringScheme) {
                  {2, engine::MobileInputMode::Tilt},
                  {7, engine::MobileInputMode::Tilt}};   // an unknown saved value: the default scheme
     for (const auto& c : cases) {
-        game::SaveData::ResetForTests();
         engine::VehicleSettings::Instance().mobileController = engine::MobileInputMode::Joystick;
         game::SaveData::Instance().ControlMode = c.saved;
         app::ApplySavedControls();
         EXPECT_EQ(engine::VehicleSettings::Instance().mobileController, c.scheme) << c.saved;
     }
-    game::SaveData::ResetForTests();
 }
 
 // A scene of known content, so the renderer's own promises can be checked pixel by pixel.

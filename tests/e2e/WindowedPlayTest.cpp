@@ -37,8 +37,6 @@ constexpr int kWidth = 640, kHeight = 360;
 class WindowedPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
         scenes::RegisterAllScenes();
         engine::WindowedDesc d = testing_support::OffscreenDesc(dir, kWidth, kHeight);
         d.seed = 3;

@@ -34,11 +34,6 @@ constexpr int kPlacements = 22;
 
 class AdsFacadeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::SharedInstance<AdsRemoteConfigManager>::Clear();
-        engine::SharedInstance<MyAdsManager>::Clear();
-    }
-    void TearDown() override { engine::Time::timeScale = 1.0f; }
 
     template <class T>
     T* Make(const char* name) {

@@ -62,7 +62,6 @@ TEST(AnalyticsEventsTest, NamesBuiltFromNumbers) {
 
 TEST(AnalyticsEventsTest, SendRepeatsTheNameAsParameterAndSkipsNumbersWithoutEvent) {
     engine::HeadlessRunner runner;
-    game::AnalyticsRelay::ResetForTests();
     testing_support::LogCapture log;
     AnalyticsEvents::SendIfNamed(AnalyticsEvents::GameplayLevelFailed(10), AnalyticsEvents::kCompleted);
     AnalyticsEvents::SendIfNamed(AnalyticsEvents::GameplayMode(3, Phase::Started), AnalyticsEvents::kStarted);

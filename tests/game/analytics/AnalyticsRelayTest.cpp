@@ -32,11 +32,9 @@ protected:
     static constexpr float kFrame = 0.05f;
 
     void SetUp() override {
-        AnalyticsRelay::ResetForTests();
     }
     void TearDown() override {
         OpenGate();
-        AnalyticsRelay::ResetForTests();
     }
 
     AnalyticsRelay* MakeRelay(const std::string& name = "analytics") {

@@ -56,8 +56,6 @@ public:
 class BusScene {
 public:
     explicit BusScene(std::uint32_t seed = 1, bool withGround = true) : runner(Desc(seed)) {
-        GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
         engine::LayerMask::SetLayerName(kTrafficLayer, "TrafficCar");
         engine::LayerMask::SetLayerName(kPlayerLayer, "Player");
         engine::LayerMask::SetLayerName(kPoliceLayer, "Police");

@@ -20,7 +20,7 @@ protected:
     }
     // What the next start of the game would find.
     static void Reload() {
-        SaveData::ResetForTests();
+        SaveData::Instance() = SaveData{};
         game::Zarn_SaveLoad::LoadProgress();
     }
 };

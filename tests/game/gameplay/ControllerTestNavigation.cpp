@@ -163,7 +163,7 @@ TEST_F(ControllerNavigation, GraphicsQualityIsAppliedMarkedAndSaved) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(c->graphicBtns[static_cast<std::size_t>(i)]->transform().GetChild(0)->gameObject()->activeSelf(),
                       i == k.used);
-        SaveData::ResetForTests();
+        SaveData::Instance() = SaveData{};
         game::Zarn_SaveLoad::LoadProgress();
         EXPECT_EQ(SaveData::Instance().GraphicLevel, k.used);
     }

@@ -55,9 +55,6 @@ protected:
 
     void SetUp() override {
         log.Clear();   // tests that rebuild the scene for each case read only their own lines
-        GameManager::ResetForTests();
-        SaveData::ResetForTests();
-        game::AnalyticsRelay::ResetForTests();
         engine::HeadlessDesc desc;
         desc.frameSeconds = kFrame;
         runner = std::make_unique<engine::HeadlessRunner>(desc);
@@ -223,7 +220,7 @@ protected:
     void StoreProgress(int coins) {
         SaveData::Instance().Coins = coins;
         game::Zarn_SaveLoad::SaveProgress();
-        SaveData::ResetForTests();
+        SaveData::Instance() = SaveData{};
     }
 
     // The revive offer as the crash leaves it when a rewarded video is available.

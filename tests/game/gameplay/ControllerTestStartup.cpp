@@ -149,7 +149,7 @@ TEST_F(ControllerStartup, VolumeSliderShowsTheSavedVolumeAndDrivesTheListener) {
     c->gameplay_UI.volumeSlider->SetValue(0.7f);
     EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.7f);
     EXPECT_FLOAT_EQ(SaveData::Instance().MasterVolume, 0.7f);
-    SaveData::ResetForTests();
+    SaveData::Instance() = SaveData{};
     game::Zarn_SaveLoad::LoadProgress();
     EXPECT_FLOAT_EQ(SaveData::Instance().MasterVolume, 0.7f);
 }
@@ -247,7 +247,7 @@ TEST_F(ControllerStartup, SavedControlSchemeIsAppliedAndTheSwitcherCyclesAndSave
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(c->controlBtns[static_cast<std::size_t>(i)]->transform().GetChild(0)->gameObject()->activeSelf(),
                       i == s.mode);
-        SaveData::ResetForTests();   // what a restart would find
+        SaveData::Instance() = SaveData{};   // what a restart would find
         game::Zarn_SaveLoad::LoadProgress();
         EXPECT_EQ(SaveData::Instance().ControlMode, s.mode);
     }

@@ -22,8 +22,6 @@ namespace savetest {
 class SaveFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
         runner = std::make_unique<engine::HeadlessRunner>();
     }
     void TearDown() override { runner.reset(); }
@@ -46,8 +44,8 @@ protected:
     }
     // A new run of the game over the same data folder: the record starts from defaults again.
     static void Restart() {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
+        game::GameManager::Instance() = game::GameManager{};
+        game::SaveData::Instance() = game::SaveData{};
     }
     static bool IsHex64(const std::string& s) {
         return s.size() == 64 && s.find_first_not_of("0123456789abcdef") == std::string::npos;

@@ -1,3 +1,4 @@
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/Json.h"
 #include "scenes/ContentData.h"
 #include "support/LogCapture.h"
@@ -241,11 +242,14 @@ TEST(ContentData, ContentFolderCanBeMovedByTheEnvironment) {
     dir.Write(ContentData::kLevelsFile, levels.dump());
 
     ::setenv(ContentData::kDirectoryVariable, dir.path().c_str(), 1);
-    ContentData::ResetShared();
-    EXPECT_EQ(ContentData::Directory(), dir.path());
-    const std::size_t moved = ContentData::Shared().levels.size();
+    std::size_t moved = 0;
+    {
+        engine::HeadlessRunner run;   // each run of the engine reads the content afresh
+        EXPECT_EQ(ContentData::Directory(), dir.path());
+        moved = ContentData::Shared().levels.size();
+    }
     ::unsetenv(ContentData::kDirectoryVariable);
-    ContentData::ResetShared();
+    engine::HeadlessRunner run;
 
     EXPECT_EQ(moved, 1u);
     EXPECT_EQ(ContentData::Directory(), ShippedDir());

@@ -24,8 +24,6 @@ using engine::Vec3;
 class GamePlayProps : public ::testing::Test {
 protected:
     GamePlayProps() : runner(Desc()) {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
         scenes::DefineGameLayers();
         engine::Instantiate(scenes::RoadSegmentPrefab(0));
     }

@@ -42,9 +42,6 @@ using game::Zarn_GameController;
 class GamePlayScene : public ::testing::Test {
 protected:
     GamePlayScene() : runner(Desc()) {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
-        game::AnalyticsRelay::ResetForTests();
         scenes::RegisterAllScenes();
     }
 

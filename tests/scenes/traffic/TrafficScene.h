@@ -32,8 +32,6 @@ using game::TrafficVehicle;
 class TrafficScene {
 public:
     explicit TrafficScene(std::uint32_t seed = 1) : runner(Desc(seed)) {
-        game::GameManager::ResetForTests();
-        game::SaveData::ResetForTests();
         scenes::DefineGameLayers();
     }
 
