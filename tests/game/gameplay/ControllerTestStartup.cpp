@@ -316,6 +316,7 @@ protected:
     void Drive(float speed) { c->playerVehicle->GetComponent<engine::Rigidbody>()->SetVelocity(Vec3(0, 0, speed)); }
     game::PoliceCarChase* Chaser() {
         auto* chaser = Object("Chaser")->AddComponent<game::PoliceCarChase>();
+        chaser->gameController = [this] { return c->playerVehicle.get(); };
         runner->RunFrames(1);
         return chaser;
     }
