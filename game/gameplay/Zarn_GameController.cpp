@@ -26,6 +26,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -189,11 +190,108 @@ void Zarn_GameController::Update() {
     }
 }
 
+bool Zarn_GameController::EnterPhase(RunPhase next) {
+    const RunPhase from = RunningPhase();
+    std::optional<float> scale;   // none: the phase keeps the time scale as it was
+    bool entered = true;
+
+    if (next == RunPhase::Paused) {
+        // Pause and resume invert the clock's flag rather than set it: a pair leaves it as it was.
+        if (phase_ != RunPhase::Paused) pausedOver_ = phase_;
+        phase_ = RunPhase::Paused;
+        timerPaused = !timerPaused;
+        scale = 0.0f;
+        engine::AudioListener::pause = true;
+        Show(gameplay_UI.pausePanel, true);
+    } else if (phase_ == RunPhase::Paused && next == pausedOver_) {
+        // Asking for the phase under the pause is the resume: time runs again, whatever the run
+        // went through meanwhile.
+        timerPaused = !timerPaused;
+        scale = 1.0f;
+        engine::AudioListener::pause = false;
+        Show(gameplay_UI.pausePanel, false);
+        phase_ = next;
+    } else {
+        switch (next) {
+        case RunPhase::Starting:
+            scale = 0.0f;
+            Show(gameplay_UI.instructionPanel, true);
+            break;
+        case RunPhase::Playing:
+            if (from == RunPhase::SafeTime || EndScreensBegun(from)) {
+                // The safe period is over. The end screens, if they came first, stay; a pause
+                // over the safe period keeps holding the game.
+                isTrafficHit = false;
+                entered = !EndScreensBegun(from);
+            } else {
+                scale = 1.0f;
+                Show(gameplay_UI.instructionPanel, false);
+            }
+            break;
+        case RunPhase::Crashed:
+            isTrafficHit = true;
+            timerPaused = true;
+            scale = 0.0f;
+            StopChase();
+            Show(chaseText, false);
+            Show(gameplay_UI.brokenGlass, true);
+            break;
+        case RunPhase::ReviveOffer:   // the time scale stays as the crash left it
+            isTrafficHit = true;
+            Show(gameplay_UI.brokenGlass, false);
+            Show(reviveInterstitialPanel, true);
+            break;
+        case RunPhase::SafeTime:
+            Show(reviveInterstitialPanel, false);
+            timerPaused = false;
+            scale = 1.0f;
+            break;
+        case RunPhase::FinalStats:
+            scale = 0.0f;
+            Show(reviveInterstitialPanel, false);
+            entered = !EndScreensBegun(from);
+            if (!entered) break;
+            if (from == RunPhase::Crashed) Show(gameplay_UI.brokenGlass, false);
+            // Leaving the crash for the end screens is declining the revive.
+            if (from == RunPhase::Crashed || from == RunPhase::ReviveOffer) isSkippedRevive = true;
+            isShowFinal = true;
+            break;
+        case RunPhase::DoubleCoinsOffer:
+            scale = 0.0f;
+            Show(rewardedInterstitialPanel, true);
+            break;
+        case RunPhase::Ended:
+        case RunPhase::Doubled:
+            // Booked from the double-coins offer without its reward: the offer was skipped, and a
+            // countdown still running ends without the ad.
+            if (next == RunPhase::Ended && from == RunPhase::DoubleCoinsOffer) isSkipped = true;
+            StopChase();
+            isEnd = true;
+            scale = 0.0f;
+            Show(rewardedInterstitialPanel, false);
+            Show(next == RunPhase::Ended ? gameplay_UI.levelCompletePanel : gameplay_UI.successPanel, true);
+            break;
+        case RunPhase::LevelResult:
+            scale = 0.0f;
+            break;
+        case RunPhase::Paused:   // handled above
+            break;
+        }
+        // The run moves on under a pause, which stays until the player resumes.
+        if (entered && phase_ == RunPhase::Paused)
+            pausedOver_ = next;
+        else if (entered)
+            phase_ = next;
+    }
+    if (scale) Time::timeScale = *scale;
+    return entered;
+}
+
 engine::Sequence Zarn_GameController::Init() {
     GameManager& gm = GameManager::Instance();
     SaveData& save = SaveData::Instance();
 
-    Time::timeScale = 1.0f;
+    EnterPhase(RunPhase::Playing);
     engine::AudioListener::pause = false;
     gm.totalKills = 0;
     gm.objectivesAchieved = 0;
@@ -467,15 +565,13 @@ void Zarn_GameController::SetMaterials() {
 }
 
 void Zarn_GameController::StartPlaying() {
-    Time::timeScale = 1.0f;
-    Show(gameplay_UI.instructionPanel, false);
+    EnterPhase(RunPhase::Playing);
     if (Gameplay_Level_Props* level = CurrentLevelProps(); level && level->isTimeBased)
         StartSequence(kClockSequence, TimeManager());
 }
 
 engine::Sequence Zarn_GameController::ShowStartInstruction() {
-    Time::timeScale = 0.0f;
-    Show(gameplay_UI.instructionPanel, true);
+    EnterPhase(RunPhase::Starting);
     ShowText(gameplay_UI.startInstruction, "");
     if (gameplay_Level_Props.empty()) co_return;
     const std::string instruction = gameplay_Level_Props.front().levelInstruction;
@@ -537,21 +633,16 @@ void Zarn_GameController::AddTime() {
 void Zarn_GameController::LivesDeduct(int l) { ShowNumber(livesText, l); }
 
 void Zarn_GameController::ShowReviveScreen() {
-    if (isTrafficHit) return;
-    if (isShowFinal) {
+    const RunPhase run = RunningPhase();
+    if (ReviveOpen(run)) return;
+    if (EndScreensBegun(run)) {
         // The end screens already own the scene; a late crash cannot reopen the offer.
         Log::Info("Revive offer not opened: the run has already ended");
         return;
     }
-    isTrafficHit = true;
-    Time::timeScale = 0.0f;
-    timerPaused = true;
-    StopChase();
-    Show(chaseText, false);
-
+    EnterPhase(RunPhase::Crashed);
     const bool video = Zarn_AdsManager::IsVideoAvailable();
     PlaySfx(soundProps.collideSFX);
-    Show(gameplay_UI.brokenGlass, true);
     if (video)
         StartSequence("DelayRevivePanel", DelayRevivePanel());
     else
@@ -560,20 +651,18 @@ void Zarn_GameController::ShowReviveScreen() {
 
 engine::Sequence Zarn_GameController::DelayRevivePanel() {
     co_await WaitRealtime(1.0f);
-    Show(gameplay_UI.brokenGlass, false);
-    Show(reviveInterstitialPanel, true);
+    EnterPhase(RunPhase::ReviveOffer);
     MuteSound();
 }
 
 engine::Sequence Zarn_GameController::DelaySkipPanel() {
     co_await WaitRealtime(1.0f);
-    Show(gameplay_UI.brokenGlass, false);
     MuteSound();
     ReviveInterstitialSkipped();
 }
 
 void Zarn_GameController::Revive(bool isVideoRevive) {
-    if (!isTrafficHit || isShowFinal) {
+    if (!ReviveOpen(RunningPhase())) {
         Log::Warning("Revive pressed while no revive is offered; ignored");
         return;
     }
@@ -619,7 +708,7 @@ engine::Sequence Zarn_GameController::disableNotEnoughCoins() {
 }
 
 void Zarn_GameController::ReviveInterstitial() {
-    if (!isTrafficHit || isShowFinal) {
+    if (!ReviveOpen(RunningPhase())) {
         // A reward that arrives after the offer was settled must not restart the run.
         Log::Warning("Revive reward arrived while no revive is offered; ignored");
         return;
@@ -629,11 +718,9 @@ void Zarn_GameController::ReviveInterstitial() {
         ReviveInterstitialSkipped();
         return;
     }
-    Show(reviveInterstitialPanel, false);
+    EnterPhase(RunPhase::SafeTime);
     Zarn_AdsManager::ShowBanner();
     UnmuteSound();
-    timerPaused = false;
-    Time::timeScale = 1.0f;
     StartSequence("SafeTime", SafeTime());
 }
 
@@ -649,32 +736,25 @@ engine::Sequence Zarn_GameController::SafeTime() {
     ShowText(safeText, "YOU'RE ON YOUR OWN!");
     co_await WaitRealtime(1.0f);
     ShowLabel(safeText, false);
-    isTrafficHit = false;
+    EnterPhase(RunPhase::Playing);
     StartSequence(kChaseSequence, ActivatePoliceCar());
 }
 
-void Zarn_GameController::ReviveInterstitialSkipped() {
-    Time::timeScale = 0.0f;
-    isSkippedRevive = true;
-    Show(reviveInterstitialPanel, false);
-    ShowFinalStats();
-}
+// Declining is going to the end screens; the phase records that the revive was turned down.
+void Zarn_GameController::ReviveInterstitialSkipped() { ShowFinalStats(); }
 
 void Zarn_GameController::ShowFinalStats() {
-    Time::timeScale = 0.0f;
-    if (isShowFinal) return;
-    isShowFinal = true;
+    if (!EnterPhase(RunPhase::FinalStats)) return;
     MyAdsManager* ads = MyAdsManager::Instance();
     if (!ads || !ads->IsRewardedInterstitialAvailable() || coinCount == 0) {
         GameEndNormal();
         return;
     }
-    Show(rewardedInterstitialPanel, true);
+    EnterPhase(RunPhase::DoubleCoinsOffer);
     StartSequence("RewardedTimer", RewardedTimer());
 }
 
 engine::Sequence Zarn_GameController::RewardedTimer() {
-    Time::timeScale = 0.0f;
     co_await WaitRealtime(1.0f);
     ShowText(rewardedTimer, "3");
     co_await WaitRealtime(1.0f);
@@ -682,7 +762,7 @@ engine::Sequence Zarn_GameController::RewardedTimer() {
     co_await WaitRealtime(1.0f);
     ShowText(rewardedTimer, "1");
     co_await WaitRealtime(1.0f);
-    if (isSkipped) co_return;
+    if (RunningPhase() != RunPhase::DoubleCoinsOffer) co_return;   // skipped meanwhile
     MyAdsManager* ads = MyAdsManager::Instance();
     if (!ads) co_return;   // the offer stays open until the player skips it
     // The ad manager outlives this scene; a callback after the scene is gone finds no controller.
@@ -696,20 +776,9 @@ engine::Sequence Zarn_GameController::RewardedTimer() {
         });
 }
 
-void Zarn_GameController::RewardInterstitial() {
-    DoubleYourReward();
-    StopChase();
-    Show(gameplay_UI.successPanel, true);
-    Show(rewardedInterstitialPanel, false);
-    Time::timeScale = 0.0f;
-}
+void Zarn_GameController::RewardInterstitial() { DoubleYourReward(); }
 
-void Zarn_GameController::RewardInterstitialSkipped() {
-    isSkipped = true;
-    Show(rewardedInterstitialPanel, false);
-    Time::timeScale = 0.0f;
-    GameEndNormal();
-}
+void Zarn_GameController::RewardInterstitialSkipped() { GameEndNormal(); }
 
 void Zarn_GameController::DoubleYourReward() {
     if (rewardDoubled_) {
@@ -719,8 +788,8 @@ void Zarn_GameController::DoubleYourReward() {
     rewardDoubled_ = true;
     // If the run was already booked once (the offer skipped while the reward was on its way),
     // only the second share is still owed.
-    const int owed = isEnd ? coinCount : 2 * coinCount;
-    isEnd = true;
+    const int owed = RunningPhase() == RunPhase::Ended ? coinCount : 2 * coinCount;
+    EnterPhase(RunPhase::Doubled);
     SaveData& save = SaveData::Instance();
     save.Coins += owed;
     Zarn_SaveLoad::SaveProgress();
@@ -730,27 +799,22 @@ void Zarn_GameController::DoubleYourReward() {
 
 void Zarn_GameController::GameEndNormal() {
     Log::Info("a3");
-    if (isEnd) return;
-    StopChase();
-    isEnd = true;
-    Time::timeScale = 0.0f;
+    if (Booked(RunningPhase())) return;
+    EnterPhase(RunPhase::Ended);
 
     SaveData& save = SaveData::Instance();
     save.Coins += coinCount;
     ShowNumber(gameplay_UI.levelScore, trafficCount);
     ShowNumber(gameplay_UI.levelCompleteCoins, coinCount);
     ShowCoins(gameplay_UI);
-    Show(gameplay_UI.levelCompletePanel, true);
     if (timeBased) ShowTimesUp();
     Zarn_SaveLoad::SaveProgress();
-    Time::timeScale = 0.0f;
 
     SetAdaptiveBannerAfterFullScreenAd(true);
     Zarn_AdsManager::ShowInterstitial(PlaceholderName::Gameplay);
     const GameManager& gm = GameManager::Instance();
     AnalyticsEvents::SendIfNamed(AnalyticsEvents::GameplayMode(gm.selectedMode, Phase::Completed),
                                  AnalyticsEvents::kCompleted);
-    Time::timeScale = 0.0f;
     AnalyticsEvents::SendIfNamed(AnalyticsEvents::GameplayEnvironment(gm.selectedEnv, Phase::Completed),
                                  AnalyticsEvents::kCompleted);
 }
@@ -812,7 +876,7 @@ engine::Sequence Zarn_GameController::LevelCompleteAction() {
     if (save.Coins < 0) save.Coins = 0;
     ShowNumber(gameplay_UI.totalCoins, save.Coins);
     Zarn_SaveLoad::SaveProgress();
-    Time::timeScale = 0.0f;
+    EnterPhase(RunPhase::LevelResult);
     SetAdaptiveBannerAfterFullScreenAd(true);
     Zarn_AdsManager::ShowInterstitial(PlaceholderName::Gameplay);
 }
@@ -840,7 +904,7 @@ engine::Sequence Zarn_GameController::LevelFailedAction() {
     AnalyticsEvents::SendIfNamed(AnalyticsEvents::GameplayLevelFailed(currentLevel + 1), AnalyticsEvents::kCompleted);
     Show(gameplay_UI.levelFailPanel, true);
     ShowNumber(gameplay_UI.totalCoins, SaveData::Instance().Coins);
-    Time::timeScale = 0.0f;
+    EnterPhase(RunPhase::LevelResult);
 }
 
 void Zarn_GameController::MuteSound() {
@@ -865,17 +929,11 @@ void Zarn_GameController::PauseGame() {
         SetAdaptiveBannerAfterFullScreenAd(true);
     }
     Zarn_AdsManager::ShowInterstitial(PlaceholderName::Gameplay);
-    timerPaused = !timerPaused;
-    Time::timeScale = 0.0f;
-    engine::AudioListener::pause = true;
-    Show(gameplay_UI.pausePanel, true);
+    EnterPhase(RunPhase::Paused);
 }
 
 void Zarn_GameController::ResumeGame() {
-    Time::timeScale = 1.0f;
-    engine::AudioListener::pause = false;
-    Show(gameplay_UI.pausePanel, false);
-    timerPaused = !timerPaused;
+    if (phase_ == RunPhase::Paused) EnterPhase(pausedOver_);
     if (MyAdsManager* ads = MyAdsManager::Instance()) {
         ads->showAdaptiveBannerAfterFullScreenAd = false;
         ads->HideAdaptiveBanner();

@@ -177,8 +177,9 @@ TEST_F(ControllerStartup, SoundAndMusicSwitchesSilenceTheirSources) {
     EXPECT_FALSE(allAudio->activeSelf());
 
     // A revive brings sound back only as far as the player's switches allow.
-    c->isTrafficHit = true;
+    OpenReviveOffer();
     c->ReviveInterstitial();
+    ASSERT_TRUE(c->IsSequenceRunning("SafeTime"));
     EXPECT_FALSE(allAudio->activeSelf());
     EXPECT_FALSE(s.bgMusic->isPlaying());
 }
