@@ -214,6 +214,9 @@ private:
         return p == RunPhase::FinalStats || p == RunPhase::DoubleCoinsOffer || Booked(p);
     }
 
+    // Whether a revive asked for now can happen; if not, says why (a run whose time is up goes
+    // to its end screens instead).
+    bool ReviveGoesAhead(const char* strayWarning);
     Gameplay_Level_Props* CurrentLevelProps();
     Gameplay_PlayerProps* CurrentPlayerProps();
     engine::Rigidbody* BusBody();
