@@ -547,7 +547,12 @@ void BuildVehicles(Builder& b) {
 void BuildPoliceAndPickups(Builder& b, const HighwayRoad& road) {
     Zarn_GameController& c = *b.controller;
     GameObject* police = engine::Instantiate(PoliceCarPrefab());
-    if (auto* chase = police->GetComponent<game::PoliceCarChase>()) chase->gameController = b.controller;
+    // The chaser takes its target from the run: the bus is built by the start-up, after this.
+    if (auto* chase = police->GetComponent<game::PoliceCarChase>())
+        chase->gameController = [run = Ref<Zarn_GameController>(b.controller)]() -> GameObject* {
+            Zarn_GameController* controller = run.get();
+            return controller ? controller->playerVehicle.get() : nullptr;
+        };
     police->SetActive(false);
     c.policeCar = police;
 

@@ -18,6 +18,7 @@
 #include "game/traffic/TrackSpawner.h"
 #include "game/traffic/TrafficSpawner.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,38 @@ public:
     void ShowAds(int id);
 
 private:
+    // Where the run is. A pause lies over the phase the run was in; the offers, the safe period
+    // and the end screens wait in real time, so the run can move on under a pause.
+    enum class RunPhase : std::uint8_t {
+        Starting,          // before start-up, or while a scene level's instruction holds the game
+        Playing,
+        Paused,
+        Crashed,           // the last life is gone: the cracked screen, a second before the offer
+        ReviveOffer,
+        SafeTime,          // revived: the countdown before crashes count again
+        FinalStats,        // the end screens have begun
+        DoubleCoinsOffer,  // the countdown to the double-coins ad
+        Ended,             // the run is booked and its result shown
+        Doubled,           // the run's coins were paid twice
+        LevelResult,       // a scene level's own result holds the game
+    };
+
+    // The one place a phase is entered: it sets the time scale, the phase's panels and the run's
+    // flags (timerPaused, isTrafficHit, isShowFinal, isEnd, isSkipped, isSkippedRevive), which
+    // the clock, the chase, the bus and the scene read. False when the run stays where it is.
+    bool EnterPhase(RunPhase next);
+    RunPhase RunningPhase() const { return phase_ == RunPhase::Paused ? pausedOver_ : phase_; }
+    static bool ReviveOpen(RunPhase p) {
+        return p == RunPhase::Crashed || p == RunPhase::ReviveOffer || p == RunPhase::SafeTime;
+    }
+    static bool Booked(RunPhase p) { return p == RunPhase::Ended || p == RunPhase::Doubled; }
+    static bool EndScreensBegun(RunPhase p) {
+        return p == RunPhase::FinalStats || p == RunPhase::DoubleCoinsOffer || Booked(p);
+    }
+
+    // Whether a revive asked for now can happen; if not, says why (a run whose time is up goes
+    // to its end screens instead).
+    bool ReviveGoesAhead(const char* strayWarning);
     Gameplay_Level_Props* CurrentLevelProps();
     Gameplay_PlayerProps* CurrentPlayerProps();
     engine::Rigidbody* BusBody();
@@ -193,6 +226,8 @@ private:
     engine::Ref<engine::Rigidbody> busBody_;
     int volumeListener_ = 0;
     bool rewardDoubled_ = false;   // the double-coins reward has been paid
+    RunPhase phase_ = RunPhase::Starting;
+    RunPhase pausedOver_ = RunPhase::Starting;
 };
 
 } // namespace game

@@ -4,7 +4,6 @@
 #include "engine/core/SharedInstance.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/gameplay/Zarn_GameController.h"
 
 #include <algorithm>
 
@@ -34,9 +33,8 @@ void PoliceCarChase::OnEnable() {
     policeCarRigidbody = gameObject()->GetComponent<engine::Rigidbody>();
     if (!policeCarRigidbody)
         engine::Log::Warning("PoliceCarChase on '" + gameObject()->name + "': no rigid body; the police car cannot move");
-    if (!gameController) gameController = engine::FindObjectOfType<Zarn_GameController>();
-    if (Zarn_GameController* controller = gameController.get(); controller && controller->playerVehicle)
-        playerCar = controller->playerVehicle;
+    if (GameObject* vehicle = gameController ? gameController() : nullptr)
+        playerCar = vehicle;
     else if (!playerCar)
         engine::Log::Warning("PoliceCarChase on '" + gameObject()->name + "': no player vehicle to chase");
 }

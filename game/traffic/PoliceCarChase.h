@@ -6,9 +6,9 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Rigidbody.h"
 
-namespace game {
+#include <functional>
 
-class Zarn_GameController;
+namespace game {
 
 // The police car's pursuit: every physics step its body's velocity is pulled towards the player
 // at the chase speed, a spring pulls it in once it falls behind the keep-close distance, and it
@@ -27,7 +27,9 @@ public:
     float maxChaseDistance = 10.0f;
     float keepCloseDistance = 5.0f;
     engine::Ref<engine::Rigidbody> policeCarRigidbody;
-    engine::Ref<Zarn_GameController> gameController;
+    // The source of the player's vehicle, set by whoever builds the run: the bus is built after
+    // the scene is laid out, so it is asked for once, at the first activation.
+    std::function<engine::GameObject*()> gameController;
     engine::Vec3 directionToPlayer{0.0f};
     engine::Vec3 desiredVelocity{0.0f};
     engine::Vec3 steeringForce{0.0f};

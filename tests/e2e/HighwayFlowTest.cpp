@@ -361,6 +361,8 @@ TEST_F(HighwayFlow, PoliceJoinAboveSpeedThirtyOnlyWhenTheChaseIsOn) {
         EXPECT_LT(police->transform().position().z, BusAt().z);
         ASSERT_NE(game::PoliceCarChase::Instance(), nullptr);
         EXPECT_EQ(game::PoliceCarChase::Instance()->chaseSpeed, 30.0f);
+        Frames(1);
+        EXPECT_EQ(game::PoliceCarChase::Instance()->playerCar.get(), busObject) << "the chaser follows the run's bus";
     }
 }
 

@@ -24,6 +24,7 @@
 #include "support/LogCapture.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bus_test {
@@ -90,6 +91,12 @@ public:
     Zarn_GameController* controller = nullptr;
 
     engine::Scene& scene() { return runner.world().activeScene(); }
+    // The police car's target as the scene builder wires it: whatever bus the controller runs.
+    std::function<GameObject*()> VehicleSource() const {
+        return [run = engine::Ref<Zarn_GameController>(controller)]() -> GameObject* {
+            return run ? run->playerVehicle.get() : nullptr;
+        };
+    }
     void Frames(int n) { runner.RunFrames(n); }
     void Seconds(double s) { runner.RunFor(s); }
     template <class F>

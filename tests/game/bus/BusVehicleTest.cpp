@@ -249,6 +249,7 @@ TEST(BusVehicle, PoliceCrashStopsTheChaserForFiveRealSeconds) {
     GameObject* police = s.Block(Vec3(8.0f, 0.0f, 0.0f), Vec3(2.0f, 1.5f, 4.0f), "Police");
     police->AddComponent<engine::Rigidbody>()->isKinematic = true;
     auto* chaser = police->AddComponent<game::PoliceCarChase>();
+    chaser->gameController = s.VehicleSource();
     chaser->chaseSpeed = 30.0f;
     s.Frames(3);
 

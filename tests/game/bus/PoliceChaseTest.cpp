@@ -38,7 +38,7 @@ Chase MakeChase(BusScene& s, const Vec3& at, float chaseSpeed = 30.0f, const Vec
     c.body->useGravity = false;
     c.body->SetVelocity(velocity);
     c.chaser = c.police->AddComponent<PoliceCarChase>();
-    c.chaser->gameController = s.controller;
+    c.chaser->gameController = s.VehicleSource();
     c.chaser->chaseSpeed = chaseSpeed;
     return c;
 }
@@ -122,7 +122,7 @@ TEST(PoliceChase, StartsBehindTheBusAboveSpeed30WhenTheChaseIsOn) {
         police->tag = "Police";
         police->AddComponent<engine::Rigidbody>()->useGravity = false;
         auto* chaser = police->AddComponent<PoliceCarChase>();
-        chaser->gameController = s.controller;
+        chaser->gameController = s.VehicleSource();
         police->SetActive(false);
         s.controller->policeCar = police;
         s.Frames(2);

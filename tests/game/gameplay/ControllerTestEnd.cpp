@@ -217,6 +217,25 @@ TEST_F(ControllerEnd, SafePeriodCountsDownThenTheChaseStartsAgain) {
     EXPECT_TRUE(c->policeCar->activeSelf());
 }
 
+TEST_F(ControllerEnd, SafePeriodEndingUnderAPauseLeavesTheGameHeld) {
+    SaveData::Instance().Coins = 500;
+    OpenReviveOffer();
+    c->Revive(false);
+    c->PauseGame();
+    Seconds(6.1);   // the safe period counts in real time
+    EXPECT_FALSE(c->isTrafficHit);
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    EXPECT_TRUE(Active(c->gameplay_UI.pausePanel));
+
+    c->ResumeGame();
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FALSE(c->timerPaused);
+    EXPECT_FALSE(Active(c->gameplay_UI.pausePanel));
+    c->ShowReviveScreen();   // driving again: the next crash counts
+    EXPECT_TRUE(c->isTrafficHit);
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+}
+
 TEST_F(ControllerEnd, VideoReviveWithoutVideoShowsTheNoticeAndKeepsTheOffer) {
     OpenReviveOffer();
     c->Revive(true);

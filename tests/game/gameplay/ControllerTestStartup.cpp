@@ -177,8 +177,9 @@ TEST_F(ControllerStartup, SoundAndMusicSwitchesSilenceTheirSources) {
     EXPECT_FALSE(allAudio->activeSelf());
 
     // A revive brings sound back only as far as the player's switches allow.
-    c->isTrafficHit = true;
+    OpenReviveOffer();
     c->ReviveInterstitial();
+    ASSERT_TRUE(c->IsSequenceRunning("SafeTime"));
     EXPECT_FALSE(allAudio->activeSelf());
     EXPECT_FALSE(s.bgMusic->isPlaying());
 }
@@ -316,6 +317,7 @@ protected:
     void Drive(float speed) { c->playerVehicle->GetComponent<engine::Rigidbody>()->SetVelocity(Vec3(0, 0, speed)); }
     game::PoliceCarChase* Chaser() {
         auto* chaser = Object("Chaser")->AddComponent<game::PoliceCarChase>();
+        chaser->gameController = [this] { return c->playerVehicle.get(); };
         runner->RunFrames(1);
         return chaser;
     }
