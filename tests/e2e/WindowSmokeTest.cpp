@@ -311,7 +311,6 @@ struct TestSceneLook {
 TestSceneLook g_look;
 
 void BuildTestScene(engine::Scene& s) {
-    engine::RenderSettings::Reset();
     engine::Material sky = engine::Material::Colored("TestSky", Vec3(0.1f, 0.3f, 0.9f));
     sky.emission = Vec3(0.9f, 0.9f, 0.9f);
     engine::RenderSettings::skybox = sky;
