@@ -1,5 +1,6 @@
 #include "app/WindowedGame.h"
 
+#include "app/AppIcon.h"
 #include "app/ScreenshotCommand.h"
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/SceneManager.h"
@@ -53,6 +54,8 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
     desc.window.orientation = height > width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::Landscape;
     desc.window.fullScreen = options.fullscreen;
     desc.window.vsync = options.vsync;
+    desc.window.iconSize = 64;
+    desc.window.iconRgba = BusIconRgba(desc.window.iconSize);
     desc.seed = options.seed;
     desc.dataDir = options.dataDir;
     desc.sound = options.sound;

@@ -64,6 +64,15 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string& erro
     }
     w->fullScreen_ = desc.fullScreen;
     SDL_SetWindowMinimumSize(w->window_, 160, 160);   // the same either way up
+    const std::size_t iconBytes = static_cast<std::size_t>(desc.iconSize) * static_cast<std::size_t>(desc.iconSize) * 4u;
+    if (desc.iconSize > 0 && desc.iconRgba.size() == iconBytes) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(desc.iconRgba.data()), desc.iconSize,
+                                                               desc.iconSize, 32, desc.iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(w->window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
 
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {

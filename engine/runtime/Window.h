@@ -2,8 +2,10 @@
 
 #include "engine/core/Screen.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -20,6 +22,10 @@ struct WindowDesc {
     bool hidden = false;
     bool offscreen = false;      // SDL's offscreen video driver: a GL context with no display at all
     ScreenOrientation orientation = ScreenOrientation::Landscape;
+    // The window's icon: iconSize x iconSize pixels, RGBA bytes row by row from the top. Empty:
+    // the desktop's default.
+    std::vector<std::uint8_t> iconRgba;
+    int iconSize = 0;
 };
 
 // Where the picture goes inside the drawable area, in pixels from the bottom left (GL's way).
