@@ -384,6 +384,14 @@ const ContentData& ContentData::Shared() {
 
 std::filesystem::path ContentData::Directory() {
     if (const char* dir = std::getenv(kDirectoryVariable); dir && *dir) return std::filesystem::path(dir);
+    // An installed game keeps its content beside its binary: <prefix>/bin/busrun and
+    // <prefix>/share/busrun/data. A build run from its build folder reads the source tree's.
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / kInstalledDirectory;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
     return std::filesystem::path(BUSRUN_SCENE_DATA_DIR);
 }
 

@@ -22,6 +22,8 @@ public:
     static constexpr const char* kEnvironmentsFile = "environments.json";
     // Installs point this at their copy of the data folder.
     static constexpr const char* kDirectoryVariable = "BUSRUN_CONTENT_DIR";
+    // Where an installed game's content lies, from the installation's prefix.
+    static constexpr const char* kInstalledDirectory = "share/busrun/data";
     static constexpr int kEnvironmentCount = 4;
 
     std::vector<VehicleEntry> vehicles;
@@ -31,7 +33,8 @@ public:
     // The content of this run, read once on first use from Directory().
     static const ContentData& Shared();
 
-    // $BUSRUN_CONTENT_DIR when set and not empty, else the source tree's scenes/data.
+    // $BUSRUN_CONTENT_DIR when set and not empty, else an installation's share/busrun/data beside
+    // the binary, else the source tree's scenes/data.
     static std::filesystem::path Directory();
 
     static ContentData Load(const std::filesystem::path& directory);
