@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "app/ScreenshotCommand.h"
+#include "engine/runtime/Window.h"
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/QualitySettings.h"
@@ -45,6 +46,14 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
     const std::string scene = options.scene.empty() ? FirstScene() : options.scene;
     if (scene.empty() || !engine::SceneManager::IsRegistered(scene)) {
         err << "busrun: no scene '" << (scene.empty() ? "to start" : scene) << "' in this build\n";
+        return 2;
+    }
+
+    if (!engine::Window::DisplayAvailable()) {
+        err << "busrun: there is no display to play on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+               "  Play without a window: busrun --headless --scene MyGamePlay, or busrun sim\n"
+               "  Play on a virtual display: xvfb-run -a busrun\n"
+               "  Take a picture without a display: busrun screenshot --out FILE.png\n";
         return 2;
     }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 namespace engine {
 
@@ -21,6 +23,12 @@ void OrientedSize(ScreenOrientation o, int landscapeW, int landscapeH, int& w, i
 
 } // namespace
 
+bool Window::DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
 std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string& error) {
     auto w = std::make_unique<Window>(Key{});
     if (desc.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -32,6 +40,14 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string& erro
         return nullptr;
     }
     w->videoInitialised_ = true;
+    // With no display SDL falls back to its offscreen driver by itself, and a player would get
+    // a game that runs where nobody can see it. That driver is for those who ask for it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    if (invisible && !desc.offscreen && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "no display to open a window on";
+        return nullptr;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -43,6 +43,9 @@ class Window {
 
 public:
     explicit Window(Key) {}
+    // Whether a window can be seen here: a display server is named, or the player chose SDL's
+    // video driver (SDL_VIDEODRIVER).
+    static bool DisplayAvailable();
     // Null with `error` filled when no window or no GL 3.3 context can be had.
     static std::unique_ptr<Window> Create(const WindowDesc& desc, std::string& error);
     ~Window();

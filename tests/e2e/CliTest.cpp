@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,4 +56,30 @@ TEST(CliTest, BadUsageExitsWithTwoAndSaysWhy) {
     EXPECT_NE(unknown.err.find("unknown scene 'NoSuchScene'"), std::string::npos);
     EXPECT_NE(unknown.err.find("Known scenes:"), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+// With no display the game does not quietly run where nobody can see it: it says so and names
+// the ways to play without one.
+TEST(CliTest, WithoutADisplayTheGameSaysHowToPlayAndRunsNothing) {
+    struct SavedVariable {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<SavedVariable> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        ::unsetenv(name);
+    }
+    auto dir = engine::DataDir::MakeTemp("busrun-cli-");
+    auto run = RunCli({"--data-dir", dir.string()});
+    for (const SavedVariable& s : saved)
+        if (s.value) ::setenv(s.name, s.value->c_str(), 1);
+
+    EXPECT_EQ(run.status, 2);
+    for (const char* hint : {"no display", "--headless", "xvfb-run", "busrun screenshot"})
+        EXPECT_NE(run.err.find(hint), std::string::npos) << hint << " in: " << run.err;
+    std::error_code ec;
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.db", ec)) << "nothing ran";
+    std::filesystem::remove_all(dir, ec);
 }
