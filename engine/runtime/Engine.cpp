@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/DataDir.h"
+#include "engine/storage/LogFile.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -35,6 +36,7 @@ Engine::Engine(const EngineDesc& desc) : desc_(desc) {
     else Random::InitState(static_cast<std::uint32_t>(
              std::chrono::steady_clock::now().time_since_epoch().count()));
     if (!desc_.dataDir.empty()) DataDir::SetOverride(desc_.dataDir);
+    if (desc_.logFile) logFile_ = std::make_unique<LogFile>(DataDir::Path());
     settings_ = std::make_unique<SettingsStore>();
     settings_->Open(DataDir::Path() / SettingsStore::kFileName);
     Prefs::Attach(settings_.get());

@@ -12,6 +12,7 @@
 namespace engine {
 
 class AudioBackend;
+class LogFile;
 class SettingsStore;
 
 struct EngineDesc {
@@ -19,6 +20,7 @@ struct EngineDesc {
     std::optional<std::uint32_t> seed;      // headless runs default to 1, never the clock
     std::filesystem::path dataDir;          // empty: DataDir's usual place
     bool printTimings = false;              // per-step cost of each frame on stderr
+    bool logFile = false;                   // every log line also into the data folder's busrun.log
 };
 
 // Owns the world, the backends and the settings store, and runs frames.
@@ -63,6 +65,7 @@ private:
     void RunFixedSteps();
 
     EngineDesc desc_;
+    std::unique_ptr<LogFile> logFile_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<World> world_;
     std::unique_ptr<FixedStepSystem> physics_;

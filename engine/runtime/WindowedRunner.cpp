@@ -36,6 +36,7 @@ std::unique_ptr<WindowedRunner> WindowedRunner::Create(const WindowedDesc& desc,
     e.seed = desc.seed;
     e.dataDir = desc.dataDir;
     e.printTimings = desc.printTimings;
+    e.logFile = desc.logFile;
     r->engine_ = std::make_unique<Engine>(e);
     Screen::orientation = desc.window.orientation;
     Screen::fullScreen = desc.window.fullScreen;

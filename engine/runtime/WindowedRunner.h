@@ -23,6 +23,7 @@ struct WindowedDesc {
     bool sound = true;
     bool interface = true;                 // draw the widgets through ImGui
     bool printTimings = false;
+    bool logFile = true;                   // the log also into the data folder (see EngineDesc)
     // Above 0: every frame is this long, whatever the clock says (pictures that must come out
     // the same every time). Otherwise the steady clock, each frame cut to maxFrameSeconds.
     float fixedFrameSeconds = 0.0f;
