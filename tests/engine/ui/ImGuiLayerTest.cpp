@@ -171,6 +171,7 @@ TEST_F(ImGuiLayerTest, PanelOnTopKeepsTapsOffTheButtonAndTheRoad) {
 
 TEST_F(ImGuiLayerTest, PortraitCanvasIsLetterboxedAndTakesThePointerWhereItIsDrawn) {
     canvas_->portrait = true;   // 1080 x 1920 in a 960 x 540 window: scale 0.28125, 328 px bars
+    canvas_->expandToScreen = false;
     MakeButton("PlayButton", {540.0f, 200.0f}, {400.0f, 200.0f}, Vec4(0.0f, 1.0f, 0.0f, 1.0f));
     runner.RunFrames(1);
     Frame();

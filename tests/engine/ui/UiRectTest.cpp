@@ -1,8 +1,10 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@ TEST(UiRectTest, AnchoredWidgetsInBothOrientations) {
     for (auto c : {OrientationCase{false, 1920, 1080}, OrientationCase{true, 1080, 1920}}) {
         SCOPED_TRACE(c.portrait ? "portrait" : "landscape");
         HeadlessRunner runner;
+        Screen::orientation = c.portrait ? ScreenOrientation::Portrait : ScreenOrientation::Landscape;
         Scene& scene = runner.world().activeScene();
         auto* canvas = scene.CreateGameObject("Canvas")->AddComponent<Canvas>();
         canvas->portrait = c.portrait;
@@ -60,9 +63,47 @@ TEST(UiRectTest, CanvasSizeFollowsTheFlagWhateverTheResolutionOrder) {
     HeadlessRunner runner;
     auto* canvas = runner.world().activeScene().CreateGameObject("Canvas")->AddComponent<Canvas>();
     canvas->referenceResolution = {1080, 1920};
-    EXPECT_EQ(canvas->size(), Vec2(1920, 1080));
+    EXPECT_EQ(canvas->referenceSize(), Vec2(1920, 1080));
     canvas->portrait = true;
-    EXPECT_EQ(canvas->size(), Vec2(1080, 1920));
+    EXPECT_EQ(canvas->referenceSize(), Vec2(1080, 1920));
+}
+
+// The canvas takes the screen's shape by growing one side of its reference size, so edge anchors
+// land on the window's edges at any aspect ratio; the screen's orientation counts before the
+// window has turned.
+TEST(UiRectTest, CanvasGrowsToTheScreensShape) {
+    struct Case {
+        int width, height;
+        ScreenOrientation orientation;
+        bool portraitCanvas;
+        Vec2 size;
+    };
+    const Case cases[] = {
+        {1920, 1080, ScreenOrientation::Landscape, false, {1920, 1080}},
+        {1024, 768, ScreenOrientation::Landscape, false, {1920, 1440}},
+        {2520, 1080, ScreenOrientation::Landscape, false, {2520, 1080}},
+        {720, 1280, ScreenOrientation::Portrait, true, {1080, 1920}},
+        {1080, 1920, ScreenOrientation::Landscape, false, {1920, 3413.3333f}},   // a landscape HUD in a tall window
+        {1920, 1080, ScreenOrientation::Portrait, true, {1080, 1920}},           // turned, the window not yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        HeadlessRunner runner;
+        Screen::width = c.width;
+        Screen::height = c.height;
+        Screen::orientation = c.orientation;
+        auto* canvas = runner.world().activeScene().CreateGameObject("Canvas")->AddComponent<Canvas>();
+        canvas->portrait = c.portraitCanvas;
+        EXPECT_NEAR(canvas->size().x, c.size.x, 0.01f);
+        EXPECT_NEAR(canvas->size().y, c.size.y, 0.01f);
+        canvas->expandToScreen = false;
+        EXPECT_EQ(canvas->size(), canvas->referenceSize());
+        canvas->expandToScreen = true;
+        const UiViewport view = UiViewport::Fit(canvas->size(), static_cast<float>(c.width), static_cast<float>(c.height));
+        if (c.orientation == ScreenOrientation::Portrait && c.width > c.height) continue;   // the window turns next
+        EXPECT_NEAR(view.offset.x, 0.0f, 0.5f) << "no bars";
+        EXPECT_NEAR(view.offset.y, 0.0f, 0.5f) << "no bars";
+    }
 }
 
 } // namespace
