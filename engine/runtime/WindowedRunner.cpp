@@ -140,6 +140,12 @@ void WindowedRunner::PollEvents() {
 }
 
 bool WindowedRunner::HandleOwnKey(const SDL_Event& e) {
+    // Ctrl is followed key by key: a quick Ctrl+Q (a script, a fast hand) can reach us as a Q
+    // whose event does not carry the modifier yet.
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+        (e.key.keysym.scancode == SDL_SCANCODE_LCTRL || e.key.keysym.scancode == SDL_SCANCODE_RCTRL))
+        ctrlHeld_ = e.type == SDL_KEYDOWN;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ctrlHeld_ = false;
     if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
     switch (e.key.keysym.scancode) {
     case SDL_SCANCODE_F11:
@@ -150,7 +156,7 @@ bool WindowedRunner::HandleOwnKey(const SDL_Event& e) {
         return true;
     case SDL_SCANCODE_Q:
         // Ctrl+Q leaves the game from anywhere, full screen included; a plain Q is the horn.
-        if (!(e.key.keysym.mod & KMOD_CTRL)) return false;
+        if (!(e.key.keysym.mod & KMOD_CTRL) && !ctrlHeld_) return false;
         quit_ = true;
         return true;
     default:

@@ -83,6 +83,7 @@ private:
     PlayerInputBridge bridge_;
     bool quit_ = false;
     bool screenshotPending_ = false;
+    bool ctrlHeld_ = false;
     bool clockStarted_ = false;
     std::int64_t lastTicks_ = 0;
     double frameCapSeconds_ = 0.0;   // vsync asked for but refused: pace frames to the display ourselves

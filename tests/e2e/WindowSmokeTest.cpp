@@ -479,6 +479,34 @@ TEST(WindowSmokeTest, PortraitTurnsTheWindowF12SavesAPictureAndCtrlQQuits) {
     EXPECT_FALSE(runner->Step());
 }
 
+// A quick Ctrl+Q comes as Ctrl down, then a Q whose event may not carry the modifier yet, all
+// in one frame: it still quits, and a Ctrl let go first leaves Q the horn.
+TEST(WindowSmokeTest, AQuickCtrlQQuitsInOneFrame) {
+    TempDir dir;
+    engine::WindowedDesc desc = testing_support::OffscreenDesc(dir.path, 320, 180);
+    std::string error;
+    auto runner = engine::WindowedRunner::Create(desc, error);
+    ASSERT_NE(runner, nullptr) << error;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.mod = KMOD_NONE;
+    auto push = [&](Uint32 type, SDL_Scancode code) {
+        key.type = type;
+        key.key.keysym.scancode = code;
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
+    };
+    push(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+    push(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+    push(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    push(SDL_KEYUP, SDL_SCANCODE_Q);
+    EXPECT_TRUE(runner->Step()) << "Ctrl was let go before the Q";
+    push(SDL_KEYDOWN, SDL_SCANCODE_LCTRL);
+    push(SDL_KEYDOWN, SDL_SCANCODE_Q);
+    push(SDL_KEYUP, SDL_SCANCODE_Q);
+    push(SDL_KEYUP, SDL_SCANCODE_LCTRL);
+    EXPECT_FALSE(runner->Step());
+}
+
 TEST(WindowSmokeTest, ScreenshotFilesAreWholeOrAbsent) {
     TempDir dir;
     RgbImage img;
