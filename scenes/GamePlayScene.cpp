@@ -560,7 +560,15 @@ void BuildVehicles(Builder& b) {
 void BuildPoliceAndPickups(Builder& b, const HighwayRoad& road) {
     Zarn_GameController& c = *b.controller;
     GameObject* police = engine::Instantiate(PoliceCarPrefab());
-    if (auto* chase = police->GetComponent<game::PoliceCarChase>()) chase->gameController = b.controller;
+    if (auto* chase = police->GetComponent<game::PoliceCarChase>()) {
+        chase->gameController = b.controller;
+        // A negative keep-close distance anchors the pull ahead of the bus: at full speed the chaser
+        // closes to a few units off its tail instead of lagging by the speed it lacks, and a bus
+        // that slows by a few units a second is caught. The close-in cap at the chase speed
+        // itself never holds the chaser back.
+        chase->keepCloseDistance = -6.0f;
+        chase->maxChaseDistance = 30.0f;
+    }
     police->SetActive(false);
     c.policeCar = police;
 
