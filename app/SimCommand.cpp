@@ -4,6 +4,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
@@ -12,10 +13,17 @@
 #include "game/core/Zarn_SaveLoad.h"
 #include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameController.h"
+#include "game/traffic/PoliceCarChase.h"
+#include "game/traffic/TrackSpawner.h"
+#include "game/traffic/TrafficSpawner.h"
+#include "game/traffic/TrafficVehicle.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -27,12 +35,110 @@ struct SimReport {
     int frames = 0;
     double wallMs = 0.0;
     int vehiclesPassed = 0;
+    // Kept by the sim from positions, not by the game, so the two can be held against each other.
+    int vehiclesOvertaken = 0;
+    int carsPlaced = 0;
+    int slowCarsPlaced = 0;        // top speed under kSlowCarSpeed
+    int carsCrashedAway = 0;       // switched off by a crash away from the bus
+    int carsSwitchedOffRoad = 0;   // switched off without a crash (off-road volumes)
+    int carsPastRoadEnd = 0;
+    float furthestPastRoadEnd = 0.0f;
+    int policeContacts = 0;
+    double policeGapSum = 0.0;
+    int policeGapSamples = 0;
     int coinsBefore = 0;
     int coinsAfter = 0;
     int crashes = 0;
     int livesLeft = 0;
     bool chaseStarted = false;
     std::string ending = "time limit";
+};
+
+constexpr float kSlowCarSpeed = 15.0f;
+constexpr float kPlacedAgainJump = 30.0f;   // farther than any car drives in a frame
+
+float HalfLength(const engine::GameObject* object) {
+    const auto* box = object ? object->GetComponent<engine::BoxCollider>() : nullptr;
+    return box ? box->size.z * 0.5f : 0.0f;
+}
+
+// Watches the pool and the bus after every frame. A car counts as overtaken once its front has
+// fallen behind the bus's tail after it was seen level with or ahead of it; a car switched off
+// before that counts as nothing.
+class TrafficTally {
+public:
+    void Observe(game::Zarn_GameController& controller, const game::EndlessVehicleControl* bus, SimReport& r) {
+        game::TrafficSpawner* spawner = controller.trafficSpawner.get();
+        if (!spawner || !bus) return;
+        if (cars_.size() != spawner->AI_Vehicles.size()) cars_.assign(spawner->AI_Vehicles.size(), {});
+        const engine::GameObject& busObject = *bus->gameObject();
+        const float busZ = busObject.transform().position().z;
+        const float busTail = busZ - HalfLength(&busObject);
+        const bool paying = !bus->isFinished && !game::GameManager::Instance().showStats;
+        float roadEnd = 0.0f;
+        const game::TrackSpawner* track = game::TrackSpawner::Instance();
+        const bool haveRoad = track && !track->trackSpawned.empty();
+        if (haveRoad) roadEnd = track->trackPosition.z;
+
+        for (std::size_t i = 0; i < cars_.size(); ++i) {
+            const engine::GameObject* car = spawner->AI_Vehicles[i].get();
+            if (!car) continue;
+            Car& c = cars_[i];
+            const bool active = car->activeInHierarchy();
+            const auto* vehicle = car->GetComponent<game::TrafficVehicle>();
+            const float z = car->transform().position().z;
+            const float half = HalfLength(car);
+            // The spawner may take a passed car away and place it again within one frame.
+            const bool moved = c.active && active && std::fabs(z - c.z) > kPlacedAgainJump;
+            if (active && (!c.active || moved)) {
+                c = Car{};
+                ++r.carsPlaced;
+                if (vehicle && vehicle->maximumSpeed < kSlowCarSpeed) ++r.slowCarsPlaced;
+            } else if (!active && c.active && Listed(*spawner, car)) {
+                // Still listed: the car switched itself off; the spawner's clean-up unlists.
+                if (!vehicle || !vehicle->immobilized) ++r.carsSwitchedOffRoad;
+                else if (std::fabs(z - busZ) > half + HalfLength(&busObject) + 2.0f) ++r.carsCrashedAway;
+            }
+            c.active = active;
+            c.z = z;
+            if (!active) continue;
+            if (z + half >= busTail) {
+                c.ahead = true;
+            } else if (c.ahead) {
+                c.ahead = false;
+                if (paying) ++r.vehiclesOvertaken;
+            }
+            if (haveRoad && z - half > roadEnd) {
+                r.furthestPastRoadEnd = std::max(r.furthestPastRoadEnd, z - half - roadEnd);
+                if (!c.pastEnd) ++r.carsPastRoadEnd;
+                c.pastEnd = true;
+            }
+        }
+
+        if (const game::PoliceCarChase* chaser = game::PoliceCarChase::Instance();
+            chaser && chaser->gameObject()->activeInHierarchy()) {
+            if (chaseSpeed_ > 0.0f && chaser->chaseSpeed <= 0.0f) ++r.policeContacts;
+            chaseSpeed_ = chaser->chaseSpeed;
+            if (chaseSpeed_ > 0.0f && paying) {
+                r.policeGapSum += busZ - chaser->transform().position().z;
+                ++r.policeGapSamples;
+            }
+        }
+    }
+
+private:
+    struct Car {
+        bool active = false;
+        bool ahead = false;
+        bool pastEnd = false;
+        float z = 0.0f;
+    };
+    static bool Listed(const game::TrafficSpawner& spawner, const engine::GameObject* car) {
+        return std::any_of(spawner.vehicleSpawned.begin(), spawner.vehicleSpawned.end(),
+                           [car](const auto& ref) { return ref.get() == car; });
+    }
+    std::vector<Car> cars_;
+    float chaseSpeed_ = 0.0f;
 };
 
 const char* ModeName(int mode) {
@@ -43,6 +149,21 @@ const char* ModeName(int mode) {
 const char* EnvName(int env) {
     static const char* names[] = {"greenland", "snow", "city", "desert"};
     return env >= 0 && env <= 3 ? names[env] : "?";
+}
+
+// The sim's own traffic counts, by their names in the JSON report.
+constexpr std::pair<const char*, int SimReport::*> kTrafficCounters[] = {
+    {"vehiclesOvertaken", &SimReport::vehiclesOvertaken},
+    {"carsPlaced", &SimReport::carsPlaced},
+    {"slowCarsPlaced", &SimReport::slowCarsPlaced},
+    {"carsCrashedAway", &SimReport::carsCrashedAway},
+    {"carsSwitchedOffRoad", &SimReport::carsSwitchedOffRoad},
+    {"carsPastRoadEnd", &SimReport::carsPastRoadEnd},
+    {"policeContacts", &SimReport::policeContacts},
+};
+
+double PoliceGap(const SimReport& r) {
+    return r.policeGapSamples > 0 ? r.policeGapSum / r.policeGapSamples : 0.0;
 }
 
 void Print(const SimReport& r, std::ostream& out) {
@@ -59,6 +180,9 @@ void Print(const SimReport& r, std::ostream& out) {
         j["wallMs"] = r.wallMs;
         j["simToWallRatio"] = ratio;
         j["vehiclesPassed"] = r.vehiclesPassed;
+        for (const auto& [name, member] : kTrafficCounters) j[name] = r.*member;
+        j["furthestPastRoadEnd"] = r.furthestPastRoadEnd;
+        j["policeGapAverage"] = PoliceGap(r);
         j["coinsEarned"] = r.coinsAfter - r.coinsBefore;
         j["coinsBefore"] = r.coinsBefore;
         j["coinsAfter"] = r.coinsAfter;
@@ -75,10 +199,16 @@ void Print(const SimReport& r, std::ostream& out) {
         << "  simulated  " << r.simulatedSeconds << " s in " << r.frames << " frames, " << r.wallMs
         << " ms wall (" << ratio << "x real time)\n"
         << "  passed     " << r.vehiclesPassed << " vehicles\n"
+        << "  overtaken  " << r.vehiclesOvertaken << " vehicles\n"
+        << "  traffic    " << r.carsPlaced << " placed, " << r.slowCarsPlaced << " slower than " << kSlowCarSpeed
+        << ", " << r.carsCrashedAway << " crashed away from the bus, " << r.carsSwitchedOffRoad
+        << " switched off off-road, " << r.carsPastRoadEnd << " past the road's end (furthest "
+        << r.furthestPastRoadEnd << ")\n"
         << "  coins      " << r.coinsAfter - r.coinsBefore << " earned (" << r.coinsBefore << " -> "
         << r.coinsAfter << " in the save)\n"
         << "  crashes    " << r.crashes << ", lives left " << r.livesLeft << "\n"
-        << "  chase      " << (r.chaseStarted ? "started" : "not started") << "\n"
+        << "  chase      " << (r.chaseStarted ? "started" : "not started") << ", " << r.policeContacts
+        << " contacts, " << PoliceGap(r) << " behind on average\n"
         << "  ended by   " << r.ending << "\n";
 }
 
@@ -151,11 +281,13 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = engine::Time::realtimeSinceStartup;
     int lastLives = -1;
+    TrafficTally tally;
     while (engine::Time::realtimeSinceStartup - start < options.seconds) {
         pilot.Step();
         runner.RunFrames(1);
         ++report.frames;
         auto* bus = pilot.Bus();
+        tally.Observe(*controller, bus, report);
         if (bus) {
             if (lastLives >= 0 && bus->lives < lastLives) report.crashes += lastLives - bus->lives;
             lastLives = bus->lives;

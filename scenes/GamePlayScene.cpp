@@ -547,12 +547,19 @@ void BuildVehicles(Builder& b) {
 void BuildPoliceAndPickups(Builder& b, const HighwayRoad& road) {
     Zarn_GameController& c = *b.controller;
     GameObject* police = engine::Instantiate(PoliceCarPrefab());
-    // The chaser takes its target from the run: the bus is built by the start-up, after this.
-    if (auto* chase = police->GetComponent<game::PoliceCarChase>())
+    if (auto* chase = police->GetComponent<game::PoliceCarChase>()) {
+        // The chaser takes its target from the run: the bus is built by the start-up, after this.
         chase->gameController = [run = Ref<Zarn_GameController>(b.controller)]() -> GameObject* {
             Zarn_GameController* controller = run.get();
             return controller ? controller->playerVehicle.get() : nullptr;
         };
+        // A negative keep-close distance anchors the pull ahead of the bus: at full speed the chaser
+        // closes to a few units off its tail instead of lagging by the speed it lacks, and a bus
+        // that slows by a few units a second is caught. The close-in cap at the chase speed
+        // itself never holds the chaser back.
+        chase->keepCloseDistance = -6.0f;
+        chase->maxChaseDistance = 30.0f;
+    }
     police->SetActive(false);
     c.policeCar = police;
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SharedInstance.h"
+#include "game/traffic/TrackSpawner.h"
 #include "game/traffic/TrafficVehicle.h"
 
 #include <algorithm>
@@ -61,8 +62,30 @@ void TrafficSpawner::SpawnVehicels() {
     } else {
         waveCount = 1;
     }
+    PlaceRows(waveCount);
+}
+
+float TrafficSpawner::NextRowZ() const {
+    if (vehicleSpawned.empty()) return forwardPosition.z + 5.0f * nextVehicleDistance;
+    const GameObject* front = vehicleSpawned[static_cast<std::size_t>(FrontVehicleIndex())].get();
+    return (front ? front->transform().position().z : forwardPosition.z) + nextVehicleDistance;
+}
+
+bool TrafficSpawner::RoadReaches(float z) const {
+    // No road laid (or none at all): nothing to wait for.
+    const TrackSpawner* track = TrackSpawner::Instance();
+    return !track || track->trackSpawned.empty() || z <= track->trackPosition.z;
+}
+
+void TrafficSpawner::PlaceRows(int rows) {
     FillPositions();
-    for (int row = 0; row < waveCount; ++row) {
+    for (int row = 0; row < rows; ++row) {
+        // A row beyond the end of the laid road would stand in the air; it is placed once the
+        // road has grown that far.
+        if (!RoadReaches(NextRowZ())) {
+            rowsOwed_ += rows - row;
+            return;
+        }
         spawnVehiclesInRow = engine::Random::Range(minSpawnCointInRow, maxSpawnCointInRow);
         // More cars than lanes would draw a lane from an empty list.
         if (spawnVehiclesInRow > Count(horizontalPositions)) {
@@ -74,16 +97,10 @@ void TrafficSpawner::SpawnVehicels() {
             }
             spawnVehiclesInRow = Count(horizontalPositions);
         }
-        vehiclesInRow.push_back(spawnVehiclesInRow);
 
-        if (vehicleSpawned.empty()) {
-            forwardPosition += engine::Vec3(0.0f, 0.0f, 5.0f * nextVehicleDistance);
-        } else {
-            GameObject* front = vehicleSpawned[static_cast<std::size_t>(FrontVehicleIndex())].get();
-            float frontZ = front ? front->transform().position().z : forwardPosition.z;
-            forwardPosition = engine::Vec3(0.0f, 0.0f, frontZ + nextVehicleDistance);
-        }
+        forwardPosition = engine::Vec3(0.0f, 0.0f, NextRowZ());
 
+        const std::size_t listedBefore = vehicleSpawned.size();
         for (int i = 0; i < spawnVehiclesInRow; ++i) {
             positionIndex = engine::Random::Range(0, Count(horizontalPositions));
             int lane = horizontalPositions[static_cast<std::size_t>(positionIndex)];
@@ -93,6 +110,11 @@ void TrafficSpawner::SpawnVehicels() {
             SetVehiclePosition();
             horizontalPositions.erase(horizontalPositions.begin() + positionIndex);
         }
+        // The row is paid back by the cars it got, not the cars it asked for: with the pool used
+        // up, a row that waits for more passes than it has cars never buys the next one. A row
+        // that got none waits for nothing.
+        if (const int placed = Count(vehicleSpawned) - static_cast<int>(listedBefore); placed > 0)
+            vehiclesInRow.push_back(placed);
         FillPositions();
     }
 }
@@ -207,6 +229,11 @@ void TrafficSpawner::ClearSpawnedVehicles() {
 void TrafficSpawner::Update() {
     GameObject* target = _Target.get();
     if (!target) return;
+    if (rowsOwed_ > 0 && RoadReaches(NextRowZ())) {
+        const int owed = rowsOwed_;
+        rowsOwed_ = 0;
+        PlaceRows(owed);
+    }
     DetectPlayer();
     float targetZ = target->transform().position().z;
     float behind = nextVehicleDistance * 0.5f;

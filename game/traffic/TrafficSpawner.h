@@ -64,6 +64,12 @@ public:
     void OnDestroy() override;
 
 private:
+    // z of the next row: ahead of the front vehicle, or well ahead of the last row when none is listed.
+    float NextRowZ() const;
+    bool RoadReaches(float z) const;
+    void PlaceRows(int rows);
+
+    int rowsOwed_ = 0;   // rows bought but not yet placed: the road did not reach that far
     bool poolExhaustedLogged_ = false;
     bool rowTooWideLogged_ = false;
 };

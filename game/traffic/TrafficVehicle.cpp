@@ -3,14 +3,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/traffic/TrackSpawner.h"
 #include "game/traffic/TrafficSpawner.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace game {
 
@@ -58,6 +62,32 @@ Vec3 SlerpVector(const Vec3& from, const Vec3& to, float t) {
     return dir * length;
 }
 
+// World-axis bounds of a box or sphere collider; false for any other shape.
+bool WorldBounds(const engine::Collider& collider, Vec3& lo, Vec3& hi) {
+    const engine::Transform& t = collider.transform();
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&collider)) {
+        const Vec3 h = box->size * 0.5f;
+        lo = Vec3(std::numeric_limits<float>::max());
+        hi = -lo;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vec3 local = box->center + Vec3(corner & 1 ? h.x : -h.x, corner & 2 ? h.y : -h.y, corner & 4 ? h.z : -h.z);
+            const Vec3 p = t.TransformPoint(local);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        return true;
+    }
+    if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&collider)) {
+        const Vec3 scale = glm::abs(t.lossyScale());
+        const Vec3 r(sphere->radius * std::max({scale.x, scale.y, scale.z}));
+        const Vec3 c = t.TransformPoint(sphere->center);
+        lo = c - r;
+        hi = c + r;
+        return true;
+    }
+    return false;
+}
+
 bool TaggedAny(const GameObject* object) {
     return object && (object->CompareTag("TrafficCar") || object->CompareTag("Player"));
 }
@@ -99,6 +129,8 @@ void TrafficVehicle::Awake() {
         setLayer(setLayer, transform());
     }
     renderers_.reserve(32);
+    gameObject()->CollectInChildren<engine::Collider>(solids_, true);
+    std::erase_if(solids_, [](const engine::Collider* c) { return c->isTrigger; });
 }
 
 void TrafficVehicle::OnEnable() {
@@ -130,9 +162,10 @@ void TrafficVehicle::OnReAligned() {
     }
     signalsOn = SignalsOn::Off;
     changingLines = ChangingLines::Straight;
-    // Long service slows a car down, but never into reverse: after 5 minutes of play the lower
-    // bound of the draw would fall below zero for every template.
-    maximumSpeed = engine::Random::Range(std::max(0.0f, _maximumSpeed - trafficProgress / 5.0f), _maximumSpeed);
+    // Long service slows a car down, but not to a crawl: unbounded, the draw would reach zero
+    // after five minutes of play and leave cars creeping along a lane with a queue behind them.
+    maximumSpeed = engine::Random::Range(std::max(kSlowestShare * _maximumSpeed, _maximumSpeed - trafficProgress / 5.0f),
+                                         _maximumSpeed);
     distance = kFreeRoadDistance;
 }
 
@@ -181,7 +214,9 @@ void TrafficVehicle::FixedUpdate() {
         if (1.0f - std::fabs(glm::dot(heading, steeringAngle)) > 1e-9f)
             body->SetRotation(Nlerp(heading, steeringAngle, turnRate));
         Vec3 forward = body->rotation() * engine::Vec::forward;
-        body->SetVelocity(SlerpVector(body->velocity(), forward * desiredSpeed, dt));
+        const Vec3 velocity = body->velocity();
+        const float rate = desiredSpeed < glm::length(velocity) ? dt * kBrakeRate : dt;
+        body->SetVelocity(SlerpVector(velocity, forward * desiredSpeed, rate));
         body->SetAngularVelocity(SlerpVector(body->angularVelocity(), Vec3(0.0f), dt * 10.0f));
     }
     Steering();
@@ -213,14 +248,26 @@ bool TrafficVehicle::HitsOther(const Vec3& origin, const Vec3& direction, float 
 }
 
 void TrafficVehicle::Raycasting() {
+    const float roadLeft = RoadLeftAhead();
     if (!engine::Physics::Raycast(ProbeOrigin(), transform().forward(), kProbeLength, trafficLayer, rayHit)) {
-        distance = kFreeRoadDistance;
+        distance = std::min(kFreeRoadDistance, roadLeft);
         return;
     }
-    // Pivot to pivot, not to the hit point; hitting ourselves changes nothing.
+    // To the hit point: pivot to pivot, a long vehicle's standstill gap would not clear a long
+    // one ahead of it. Hitting ourselves changes nothing.
     GameObject* other = HitObject(rayHit);
-    if (other && other != gameObject())
-        distance = engine::Distance(transform().position(), other->transform().position());
+    if (other && other != gameObject()) distance = std::min(rayHit.distance, roadLeft);
+}
+
+float TrafficVehicle::RoadLeftAhead() const {
+    const TrackSpawner* track = TrackSpawner::Instance();
+    if (!track || track->trackSpawned.empty()) return kFreeRoadDistance;
+    const engine::GameObject* oldest = track->trackSpawned.front().get();
+    const float z = transform().position().z;
+    const float headingZ = transform().forward().z;
+    if (headingZ > 0.0f) return (track->trackPosition.z - z) / headingZ;
+    if (headingZ < 0.0f && oldest) return (z - oldest->transform().position().z) / -headingZ;
+    return kFreeRoadDistance;
 }
 
 bool TrafficVehicle::SideBlocked(const Vec3& direction) {
@@ -390,7 +437,22 @@ void TrafficVehicle::Wheels() {
 }
 
 void TrafficVehicle::OnTriggerEnter(engine::Collider& other) {
-    if (other.gameObject() && other.gameObject()->CompareTag("DeadZone")) gameObject()->SetActive(false);
+    if (!other.gameObject() || !other.gameObject()->CompareTag("DeadZone")) return;
+    // The volume the bus is paid by reaches across the road, into the off-road volumes from the
+    // outer lanes: only the car itself leaving the road counts.
+    if (BodyTouches(other)) gameObject()->SetActive(false);
+}
+
+bool TrafficVehicle::BodyTouches(const engine::Collider& zone) const {
+    Vec3 zoneLo, zoneHi;
+    if (!WorldBounds(zone, zoneLo, zoneHi)) return true;   // a shape we cannot measure: trust the contact
+    for (const engine::Collider* solid : solids_) {
+        Vec3 lo, hi;
+        if (!solid->enabled) continue;
+        if (!WorldBounds(*solid, lo, hi)) return true;
+        if (glm::all(glm::lessThanEqual(lo, zoneHi)) && glm::all(glm::lessThanEqual(zoneLo, hi))) return true;
+    }
+    return false;
 }
 
 void TrafficVehicle::OnCollisionEnter(const engine::Collision& collision) {

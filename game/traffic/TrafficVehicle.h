@@ -15,8 +15,9 @@
 #include <vector>
 
 namespace engine {
+class Collider;
 class MeshRenderer;
-}
+} // namespace engine
 
 namespace game {
 
@@ -28,8 +29,15 @@ public:
     enum class LaneType { Switchable = 0, NotSwitchable = 1 };
     enum class SignalsOn { Off = 0, Right = 1, Left = 2, All = 3 };
 
-    static constexpr float kProbeLength = 20.0f;      // forward probe
     static constexpr float kFreeRoadDistance = 50.0f; // what a free road counts as
+    // The forward probe reaches as far as the speed law looks, so a car at full speed has the
+    // whole slope from 50 down to 10 to brake on instead of the last few units.
+    static constexpr float kProbeLength = kFreeRoadDistance;
+    // Slowing down is this many times quicker than speeding up: a car closing on a stopped one
+    // must shed its speed within the probe's reach.
+    static constexpr float kBrakeRate = 5.0f;
+    // Long service slows a car down to this share of its template's top speed at most.
+    static constexpr float kSlowestShare = 0.5f;
     static constexpr float kSideProbeLength = 5.0f;
     static constexpr float kGroundProbeLength = 5.0f;
     static constexpr float kLaneChangeYaw = 10.0f;
@@ -110,9 +118,15 @@ private:
     engine::GameObject* HitObject(const engine::RaycastHit& hit) const;
     bool SideBlocked(const engine::Vec3& direction);
     float LaneX(int lane, bool& exists) const;
+    // Along the heading, to the far end of the laid road; a free road when none is laid.
+    float RoadLeftAhead() const;
+    // Whether one of the car's solid colliders overlaps `zone`: its trigger volumes may reach
+    // off the road without the car having left it.
+    bool BodyTouches(const engine::Collider& zone) const;
     void GiveUpLaneChange();
 
     std::vector<engine::MeshRenderer*> renderers_;   // scratch, sized once
+    std::vector<engine::Collider*> solids_;          // own solid colliders, found when created
 };
 
 } // namespace game

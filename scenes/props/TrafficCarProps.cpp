@@ -108,7 +108,9 @@ GameObject* BuildCar(Scene& s, const CarKit& kit) {
 
     auto* vehicle = root->AddComponent<game::TrafficVehicle>();
     vehicle->maximumSpeed = c.topSpeed;
-    vehicle->trafficLayer = engine::LayerMask::Bit(layers::TrafficCar);
+    // Cars brake for, and will not change lanes into, any vehicle: the bus and the police car too.
+    vehicle->trafficLayer = engine::LayerMask::Bit(layers::TrafficCar) | engine::LayerMask::Bit(layers::Player) |
+                            engine::LayerMask::Bit(layers::Police);
     vehicle->probeHeight = trafficcar::kProbeHeight;
 
     // Body, cab and load.
@@ -168,8 +170,7 @@ GameObject* BuildCar(Scene& s, const CarKit& kit) {
     }
 
     // Volumes for the bus: leaving the pass volume counts a passed car; the horn works behind it.
-    // Both start above the road so they never touch its slab, and the pass volume stays short of
-    // the off-road volumes even from the outer lanes.
+    // Both start above the road so they never touch its slab.
     AddBoxVolume(s, t, "PassVolume", Vec3(2.0f * trafficcar::kPassHalfWidth, 3.0f, l), Vec3(0, 1.7f, 0), true,
                  tags::TrafficCar);
     AddBoxVolume(s, t, "HornVolume", Vec3(2.0f * trafficcar::kHornHalfWidth, 3.0f, trafficcar::kHornReach),

@@ -11,11 +11,11 @@ inline constexpr int kTrafficCarKindCount = 6;
 const char* TrafficCarName(TrafficCarKind kind);
 
 // Sizes the highway relies on: a car's pass volume reaches this far to each side of its lane
-// centre, its horn volume this far behind its tail. Both move with the car, so even swung by a
-// lane change's yaw from an outer lane they must stay clear of the off-road volumes (touching
-// one switches the car off).
+// centre, so from an outer lane it still spans the far shoulder and every car the bus passes on
+// the road pays, whichever lanes the two are in. Off-road volumes switch a car off only when its
+// body touches one. The horn volume reaches this far behind the car's tail.
 namespace trafficcar {
-inline constexpr float kPassHalfWidth = 4.0f;
+inline constexpr float kPassHalfWidth = 20.0f;
 inline constexpr float kHornReach = 20.0f;
 inline constexpr float kHornHalfWidth = 1.5f;
 inline constexpr float kProbeHeight = 0.6f;

@@ -65,3 +65,15 @@ TEST(SimTest, BadArgumentsExitWithTwo) {
         EXPECT_EQ(rc, 2);
     }
 }
+
+TEST(SimTest, EveryCarTheBusGoesPastIsPaidFor) {
+    app::SimOptions o;
+    o.mode = 1, o.env = 2, o.seconds = 120.0, o.seed = 1;
+    engine::Json r = RunJson(o);
+    ASSERT_TRUE(r.is_object());
+    ASSERT_TRUE(r.contains("vehiclesOvertaken")) << r.dump();
+    EXPECT_GT(r["vehiclesOvertaken"].get<int>(), 20) << r.dump();
+    EXPECT_EQ(r["vehiclesPassed"], r["vehiclesOvertaken"]) << r.dump();
+    EXPECT_EQ(r["carsPastRoadEnd"], 0) << r.dump();
+    EXPECT_EQ(r["slowCarsPlaced"], 0) << r.dump();
+}

@@ -114,18 +114,10 @@ TEST(TrafficCarProps, EveryKindIsACompleteTrafficCar) {
             if (!box || !box->isTrigger) continue;
             if (g->CompareTag(scenes::tags::TrafficCar)) {
                 pass = true;
-                EXPECT_GT(box->size.x * 0.5f, solid->size.x * 0.5f + 2.0f) << "must reach into the next lanes";
-                EXPECT_LT(box->size.x * 0.5f + scenes::kLaneX[3], scenes::road::kDeadZoneInnerX);
+                // From an outer lane, across the whole road to the off-road volumes on the far side.
+                EXPECT_GE(box->size.x * 0.5f - scenes::kLaneX[3], scenes::road::kDeadZoneInnerX) << name;
+                EXPECT_NEAR(g->transform().localPosition.x + box->center.x, 0.0f, 1e-4f) << name;
             }
-            // Swung by a lane change's yaw from an outer lane, a volume must not reach off-road.
-            const Vec3 c = g->transform().localPosition + box->center, h = box->size * 0.5f;
-            for (float yaw : {-12.0f, 12.0f})
-                for (float sx : {-1.0f, 1.0f})
-                    for (float sz : {-1.0f, 1.0f}) {
-                        Vec3 corner = engine::Euler(0, yaw, 0) * Vec3(c.x + sx * h.x, 0, c.z + sz * h.z);
-                        EXPECT_LT(std::fabs(corner.x) + scenes::kLaneX[3], scenes::road::kDeadZoneInnerX)
-                            << name << " " << g->name << " yaw " << yaw;
-                    }
             if (g->CompareTag(scenes::tags::Horn)) {
                 horn = true;
                 EXPECT_LE(box->center.z + box->size.z * 0.5f, tail + 1e-3f) << "horn volume must lie behind";

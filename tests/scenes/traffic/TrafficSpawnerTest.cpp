@@ -204,7 +204,49 @@ TEST(TrafficSpawner, ExhaustedPoolSkipsCarsInsteadOfMovingOnesInPlay) {
         EXPECT_FLOAT_EQ(Z(v.get()), 500.0f) << "a car in play was moved";
     }
     EXPECT_EQ(distinct.size(), 3u);
-    EXPECT_EQ(traffic.vehiclesInRow, (std::vector<int>{3, 3, 3, 3, 3, 3}));
+    // Only the row that got cars waits for passes, and for as many as it got.
+    EXPECT_EQ(traffic.vehiclesInRow, (std::vector<int>{3}));
+}
+
+TEST(TrafficSpawner, ASmallPoolKeepsBuyingRowsAsItsCarsArePassed) {
+    TrafficScene t;
+    auto road = t.Highway({.start = false});
+    TrafficSpawner& traffic = *road.traffic;
+    traffic.AI_VehicleTemplates.resize(2);   // rows ask for three cars and get at most two
+    traffic.minSpawnCointInRow = 3;
+    traffic.maxSpawnCointInRow = 4;
+    road.track->SpawnInitialTracks();
+    traffic.InitializeSpawning();
+    TrafficScene::Hold();
+    std::set<float> rows;
+    for (float z = 0.0f; z < 3000.0f; z += 10.0f) {   // past every car in turn; the road follows
+        road.target->transform().SetPosition(Vec3(0.0f, 0.0f, z));
+        t.Frames(1);
+        for (auto& v : traffic.vehicleSpawned) rows.insert(Z(v.get()));
+    }
+    // The spawner never stops buying rows: with two cars a row, one row at a time, 500 apart.
+    EXPECT_GE(rows.size(), 5u);
+}
+
+TEST(TrafficSpawner, RowsBeyondTheEndOfTheRoadWaitForTheRoad) {
+    TrafficScene t;
+    auto road = t.Highway({.start = false});
+    TrafficSpawner& traffic = *road.traffic;
+    traffic.initialSpawnCount = 6;   // rows at 500 to 1000 on a road that ends at 800
+    road.track->SpawnInitialTracks();
+    traffic.InitializeSpawning();
+    TrafficScene::Hold();
+    std::vector<float> zs;
+    for (auto& [z, lanes] : Rows(traffic)) zs.push_back(z);
+    EXPECT_EQ(zs, (std::vector<float>{500, 600, 700, 800}));
+    EXPECT_EQ(traffic.vehiclesInRow.size(), 4u);
+    // The road grows by a segment: one more row fits, then the last.
+    road.target->transform().SetPosition(Vec3(0.0f, 0.0f, 420.0f));
+    t.Frames(3);
+    zs.clear();
+    for (auto& [z, lanes] : Rows(traffic)) zs.push_back(z);
+    EXPECT_EQ(zs, (std::vector<float>{500, 600, 700, 800, 900, 1000}));
+    EXPECT_EQ(traffic.vehiclesInRow.size(), 6u);
 }
 
 TEST(TrafficSpawner, RowWiderThanTheRoadIsCutToTheLanes) {

@@ -18,28 +18,74 @@ using Signals = TrafficVehicle::SignalsOn;
 
 TEST(TrafficVehicle, SpeedFollowsTheGapToTheCarAhead) {
     struct Case {
-        float gap;        // pivot to pivot; 0: nobody ahead
+        float gap;        // from the follower's pivot to the tail of the car ahead; 0: nobody ahead
         float distance;   // what the probe reports
         float share;      // of maximumSpeed
         bool braking;
     };
     const Case cases[] = {
         {0.0f, 50.0f, 0.8f, false},  // free road counts as 50
-        {35.0f, 50.0f, 0.8f, false}, // beyond the 20-unit probe
+        {55.0f, 50.0f, 0.8f, false}, // beyond the probe
+        {35.0f, 35.0f, 0.5f, true},  // the probe reaches as far as the speed law looks
         {20.0f, 20.0f, 0.2f, true},
         {15.0f, 15.0f, 0.1f, true},
         {10.0f, 10.0f, 0.0f, true},
         {8.0f, 8.0f, 0.0f, true},
     };
+    const float halfSedan = 2.3f;
     for (const Case& c : cases) {
         TrafficScene t;
         t.Lanes();
         TrafficVehicle* follower = t.Car(2, 20.0f);
-        if (c.gap > 0.0f) t.Car(2, 20.0f + c.gap);
+        if (c.gap > 0.0f) t.Car(2, 20.0f + c.gap + halfSedan);
         t.Frames(3);
         EXPECT_NEAR(follower->distance, c.distance, 0.05f) << "gap " << c.gap;
         EXPECT_NEAR(follower->desiredSpeed, follower->maximumSpeed * c.share, 0.05f) << "gap " << c.gap;
         EXPECT_EQ(follower->brakingOn, c.braking) << "gap " << c.gap;
+    }
+}
+
+TEST(TrafficVehicle, ACarComingUpBehindAStoppedVehicleStopsShortOfIt) {
+    struct Case {
+        scenes::TrafficCarKind follower;
+        const char* ahead;   // "bus": the player's bus standing in the lane; else a car of that kind
+        scenes::TrafficCarKind aheadKind;
+    };
+    const Case cases[] = {
+        {scenes::TrafficCarKind::Sedan, "bus", {}},
+        {scenes::TrafficCarKind::SportsCar, "bus", {}},
+        {scenes::TrafficCarKind::BoxTruck, "bus", {}},
+        {scenes::TrafficCarKind::SportsCar, "car", scenes::TrafficCarKind::BoxTruck},
+    };
+    for (const Case& c : cases) {
+        TrafficScene t;
+        t.Lanes();
+        TrafficVehicle* car = t.Car(2, 10.0f, c.follower);
+        t.Frames(1);
+        car->maximumSpeed = car->_maximumSpeed;   // full speed, not the first outing's thirty
+        ASSERT_TRUE(t.runner.RunUntil([&] { return Z(car->gameObject()) > 60.0f; }, 10.0));
+        const float speed = engine::Magnitude(car->rigid->velocity());
+        ASSERT_GT(speed, 0.6f * car->maximumSpeed) << "it must come up at speed";
+        // Something stands in the lane a little more than the probe's reach ahead.
+        GameObject* obstacle = nullptr;
+        const float at = Z(car->gameObject()) + TrafficVehicle::kProbeLength + 8.0f;
+        if (std::string(c.ahead) == "bus") {
+            obstacle = t.PlayerBox(Vec3(scenes::kLaneX[2], 0.0f, at));
+            obstacle->GetComponent<engine::BoxCollider>()->size.z = 13.0f;   // the longest bus
+        } else {
+            TrafficVehicle* parked = t.Car(2, at, c.aheadKind);
+            t.Frames(1);
+            parked->maximumSpeed = 0.0f;   // after its first outing's thirty is set
+            obstacle = parked->gameObject();
+        }
+        t.Seconds(6.0);
+        ASSERT_TRUE(car->gameObject()->activeSelf()) << scenes::TrafficCarName(c.follower) << " ran into the " << c.ahead;
+        ASSERT_TRUE(obstacle->activeSelf());
+        EXPECT_LT(engine::Magnitude(car->rigid->velocity()), 0.5f) << scenes::TrafficCarName(c.follower);
+        const float gap = (Z(obstacle) - obstacle->GetComponent<engine::BoxCollider>()->size.z * 0.5f) -
+                          (Z(car->gameObject()) + car->gameObject()->GetComponent<engine::BoxCollider>()->size.z * 0.5f);
+        EXPECT_GT(gap, 1.0f) << scenes::TrafficCarName(c.follower) << " behind the " << c.ahead;
+        EXPECT_TRUE(car->brakingOn);
     }
 }
 
@@ -315,14 +361,29 @@ TEST(TrafficVehicle, ReactivationDrawsATopSpeedThatFallsWithTimeInPlay) {
         EXPECT_EQ(car->signalsOn, Signals::Off);
         EXPECT_FALSE(car->canChangeLane);
     }
-    // After ten minutes in play the draw would reach below zero: a car never comes back reversing.
-    for (int round = 0; round < 20; ++round) {
-        car->trafficProgress = 600.0f;
-        car->gameObject()->SetActive(false);
-        car->gameObject()->SetActive(true);
-        t.Frames(1);
-        EXPECT_GE(car->maximumSpeed, 0.0f);
-    }
+    // Long in play, the draw would reach zero and below: a car never comes back crawling.
+    for (float progress : {300.0f, 600.0f, 3600.0f})
+        for (int round = 0; round < 20; ++round) {
+            car->trafficProgress = progress;
+            car->gameObject()->SetActive(false);
+            car->gameObject()->SetActive(true);
+            t.Frames(1);
+            EXPECT_GE(car->maximumSpeed, 0.5f * car->_maximumSpeed) << "after " << progress << " s";
+        }
+}
+
+TEST(TrafficVehicle, CarsStopShortOfTheEndOfTheLaidRoad) {
+    TrafficScene t;
+    auto road = t.Highway({.start = false});
+    road.track->SpawnInitialTracks();   // 0 to 800; the target stays at the start
+    const float roadEnd = road.track->trackPosition.z;
+    TrafficVehicle* car = t.Car(2, roadEnd - 120.0f, scenes::TrafficCarKind::SportsCar);
+    t.Seconds(9.0);
+    const float front = Z(car->gameObject()) + car->gameObject()->GetComponent<engine::BoxCollider>()->size.z * 0.5f;
+    ASSERT_TRUE(car->gameObject()->activeSelf());
+    EXPECT_LT(front, roadEnd) << "drove off the end of the road";
+    EXPECT_GT(front, roadEnd - 15.0f) << "stopped far too early";
+    EXPECT_LT(engine::Magnitude(car->rigid->velocity()), 2.0f) << "all but standing";
 }
 
 // What the bus hears from a traffic car's volumes.
