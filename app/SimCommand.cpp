@@ -62,6 +62,11 @@ float HalfLength(const engine::GameObject* object) {
     return box ? box->size.z * 0.5f : 0.0f;
 }
 
+float OriginShiftZ() {
+    const engine::World* world = engine::World::Current();
+    return world ? world->originShift().z : 0.0f;
+}
+
 // Watches the pool and the bus after every frame. A car counts as overtaken once its front has
 // fallen behind the bus's tail after it was seen level with or ahead of it; a car switched off
 // before that counts as nothing.
@@ -72,13 +77,13 @@ public:
         if (!spawner || !bus) return;
         if (cars_.size() != spawner->AI_Vehicles.size()) cars_.assign(spawner->AI_Vehicles.size(), {});
         const engine::GameObject& busObject = *bus->gameObject();
-        const float busZ = busObject.transform().position().z;
+        const float busZ = busObject.transform().position().z - OriginShiftZ();
         const float busTail = busZ - HalfLength(&busObject);
         const bool paying = !bus->isFinished && !game::GameManager::Instance().showStats;
         float roadEnd = 0.0f;
         const game::TrackSpawner* track = game::TrackSpawner::Instance();
         const bool haveRoad = track && !track->trackSpawned.empty();
-        if (haveRoad) roadEnd = track->trackPosition.z;
+        if (haveRoad) roadEnd = track->trackPosition.z - OriginShiftZ();
 
         for (std::size_t i = 0; i < cars_.size(); ++i) {
             const engine::GameObject* car = spawner->AI_Vehicles[i].get();
@@ -86,7 +91,8 @@ public:
             Car& c = cars_[i];
             const bool active = car->activeInHierarchy();
             const auto* vehicle = car->GetComponent<game::TrafficVehicle>();
-            const float z = car->transform().position().z;
+            // Where the car would be had the world never moved back toward the origin.
+            const float z = car->transform().position().z - OriginShiftZ();
             const float half = HalfLength(car);
             // The spawner may take a passed car away and place it again within one frame.
             const bool moved = c.active && active && std::fabs(z - c.z) > kPlacedAgainJump;
@@ -120,7 +126,7 @@ public:
             if (chaseSpeed_ > 0.0f && chaser->chaseSpeed <= 0.0f) ++r.policeContacts;
             chaseSpeed_ = chaser->chaseSpeed;
             if (chaseSpeed_ > 0.0f && paying) {
-                r.policeGapSum += busZ - chaser->transform().position().z;
+                r.policeGapSum += busZ - (chaser->transform().position().z - OriginShiftZ());
                 ++r.policeGapSamples;
             }
         }

@@ -88,6 +88,7 @@ void World::ForEachLiveBehaviour(F&& f) {
 }
 
 void World::ShiftOrigin(const Vec3& offset) {
+    originShift_ += offset;
     ForEachObject([&](GameObject& obj) {
         Transform& t = obj.transform();
         if (!t.parent()) t.SetPosition(t.position() + offset);

@@ -83,6 +83,9 @@ public:
     // then every component hears of it through OnOriginShift. Bodies follow their transforms
     // before the next physics step with their velocities, and overlaps that held go on holding.
     void ShiftOrigin(const Vec3& offset);
+    // How far the world has been moved in all: a position now, less this, is where it would be
+    // had the world never moved (what a record of positions over time compares).
+    const Vec3& originShift() const { return originShift_; }
 
     template <class F>
     void ForEachObject(F&& f) {
@@ -134,6 +137,7 @@ private:
     std::vector<PendingDestroy> destroys_;
     std::vector<std::pair<Ref<GameObject>, Ref<Component>>> componentDestroys_;
     std::vector<Ref<GameObject>> keepOnLoad_;
+    Vec3 originShift_{0.0f};
     PendingLoad pendingLoad_;
     std::uint64_t nextSequenceId_ = 1;
     bool lifecycleDirty_ = true;

@@ -60,6 +60,10 @@ void VehicleCamera::SetPivot(const Vec3& position, const Quat& rotation) {
 
 void VehicleCamera::ClearPivot() { hasPivot_ = false; }
 
+void VehicleCamera::OnOriginShift(const Vec3& offset) {
+    if (hasPivot_) pivotPosition_ += offset;
+}
+
 bool VehicleCamera::FollowPose(Vec3& position, float& yaw) const {
     if (hasPivot_) {
         position = pivotPosition_;

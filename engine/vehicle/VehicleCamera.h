@@ -38,6 +38,7 @@ public:
     void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnOriginShift(const Vec3& offset) override;   // a pivot set in world space moves too
 
 private:
     bool FollowPose(Vec3& position, float& yaw) const;

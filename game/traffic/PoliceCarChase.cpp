@@ -67,4 +67,6 @@ void PoliceCarChase::FixedUpdate() {
     body->MovePosition(clampedPosition);
 }
 
+void PoliceCarChase::OnOriginShift(const engine::Vec3& offset) { clampedPosition += offset; }
+
 } // namespace game

@@ -42,6 +42,7 @@ public:
     void OnEnable() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    void OnOriginShift(const engine::Vec3& offset) override;
 
 private:
     bool targetTaken_ = false;

@@ -5,6 +5,7 @@
 #include "engine/core/SharedInstance.h"
 #include "game/core/SaveData.h"
 
+#include <cmath>
 #include <string>
 
 namespace game {
@@ -88,6 +89,18 @@ void TrackSpawner::SetTrackPosition() {
     trackSpawnCount = (trackSpawnCount + 1) % poolSize;
 }
 
+void TrackSpawner::ShiftOriginIfFar(const GameObject& target) {
+    const float z = target.transform().position().z;
+    if (!(originShiftDistance > 0.0f) || !(nextTrackDistance > 0.0f) || z < originShiftDistance) return;
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    // Whole segments, so the road keeps its places on the segment grid.
+    const float back = std::floor(z / nextTrackDistance) * nextTrackDistance;
+    world->ShiftOrigin(engine::Vec3(0.0f, 0.0f, -back));
+}
+
+void TrackSpawner::OnOriginShift(const engine::Vec3& offset) { trackPosition += offset; }
+
 int TrackSpawner::GetTrackIndex() {
     int poolSize = static_cast<int>(racingTracks.size());
     if (poolSize == 0) return 0;
@@ -107,6 +120,7 @@ void TrackSpawner::Update() {
     auto oldest = trackSpawned.begin() + trackDisableCount;
     GameObject* segment = oldest->get();
     if (!segment) return;
+    ShiftOriginIfFar(*target);
     float reach = nextTrackDistance * static_cast<float>(resetCount);
     if (engine::Distance(segment->transform().position(), target->transform().position()) < reach) return;
     segment->SetActive(false);

@@ -31,6 +31,9 @@ public:
     int trackDisableCount = 0;
     engine::Vec3 trackPosition{0.0f};
     std::vector<engine::Ref<engine::GameObject>> trackSpawned;
+    // Once the target is this far down the road the whole world moves back toward the origin
+    // by whole segments, so floats keep their precision in a run of any length. 0: never.
+    float originShiftDistance = 4000.0f;
 
     void SpawnInitialTracks();
     void SetTrackPosition();
@@ -39,9 +42,11 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void OnOriginShift(const engine::Vec3& offset) override;
 
 private:
     const engine::Prefab* EnvironmentPatch() const;
+    void ShiftOriginIfFar(const engine::GameObject& target);
 };
 
 } // namespace game

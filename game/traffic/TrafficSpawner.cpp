@@ -252,4 +252,10 @@ void TrafficSpawner::Update() {
     }
 }
 
+void TrafficSpawner::OnOriginShift(const engine::Vec3& offset) {
+    vehiclePosition += offset;
+    forwardPosition += offset;
+    rightPosition += offset;
+}
+
 } // namespace game

@@ -62,6 +62,7 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    void OnOriginShift(const engine::Vec3& offset) override;
 
 private:
     // z of the next row: ahead of the front vehicle, or well ahead of the last row when none is listed.

@@ -70,6 +70,7 @@ TEST(TrackSpawner, RandomModeLaysOnlyFreeSegments) {
     TrafficScene t;
     auto road = t.Highway({.trackSlots = 6, .start = false});
     road.track->spawnType = game::TrackSpawner::SpawnType::Random;
+    road.track->originShiftDistance = 0.0f;   // the target is placed by absolute positions below
     road.track->SpawnInitialTracks();
     for (int step = 1; step <= 40; ++step) {
         road.target->transform().SetPosition(Vec3(0, 0, 400.0f + 200.0f * static_cast<float>(step)));
