@@ -201,9 +201,10 @@ TEST_F(AnalyticsRelayTest, DelayedSendsStopWithTheirBridge) {
 }
 
 TEST_F(AnalyticsRelayTest, AFailedCheckLeavesTheBridgeNotReady) {
-    AnalyticsService::SetCheckHookForTests({[] { return Status::UnavailablePermission; }});
+    HoldCheck(Status::UnavailablePermission);   // so it cannot answer inside the first frame
     MakeRelay();
     runner.RunFrames(1);
+    OpenGate();
     FinishCheck();
     EXPECT_FALSE(AnalyticsRelay::isReady);
     EXPECT_FALSE(AnalyticsService::analyticsCollectionEnabled());
