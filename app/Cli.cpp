@@ -75,11 +75,17 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     show->fallthrough();
     std::string exportFile, importFile;
     CLI::App* exp = save->add_subcommand("export", "Write the stored progress record to FILE");
-    exp->add_option("FILE", exportFile, "Destination file")->required();
+    exp->add_option("FILE", exportFile, "Destination file (- for standard output)")->required();
     exp->fallthrough();
     CLI::App* imp = save->add_subcommand("import", "Replace the stored progress with the record in FILE");
-    imp->add_option("FILE", importFile, "Progress record to import")->required();
+    imp->add_option("FILE", importFile, "Progress record to import (- for standard input)")->required();
     imp->fallthrough();
+    CLI::App* backups = save->add_subcommand("backups", "List the kept backups of saved progress");
+    backups->fallthrough();
+    std::string restoreName;
+    CLI::App* restore = save->add_subcommand("restore", "Replace the stored progress with the backup NAME");
+    restore->add_option("NAME", restoreName, "Backup to restore, as `save backups` lists it")->required();
+    restore->fallthrough();
 
     WindowedOptions win;
     bool windowedFlag = false, vsyncFlag = false, novsyncFlag = false, nosound = false;
@@ -134,6 +140,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         if (*show) return WithEngine(dir, seed, [&] { return SaveShow(out, err); });
         if (*exp) return WithEngine(dir, seed, [&] { return SaveExport(exportFile, out, err); });
         if (*imp) return WithEngine(dir, seed, [&] { return SaveImport(importFile, out, err); });
+        if (*backups) return WithEngine(dir, seed, [&] { return SaveBackups(out, err); });
+        if (*restore) return WithEngine(dir, seed, [&] { return SaveRestore(restoreName, out, err); });
         return 2;
     }
 
