@@ -1,5 +1,6 @@
 #include "app/ScreenshotCommand.h"
 
+#include "app/Cli.h"
 #include "app/WindowedGame.h"
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/Log.h"
@@ -15,13 +16,9 @@
 #include "game/core/Zarn_SaveLoad.h"
 #include "scenes/ContentData.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cstdlib>
 #include <ostream>
 #include <system_error>
@@ -41,21 +38,13 @@ std::string KnownScenes() {
     return list.empty() ? "none" : list;
 }
 
-// The picture's folder must take a new file, known before the run writes anything. Folders
-// still missing are made when the picture is written, so the nearest one there must take them.
+// The picture's folder must take a new file (missing folders are made as it is written).
 std::string OutProblem(const std::string& out) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(out, ec)) return "--out '" + out + "' is a folder";
-    fs::path folder = fs::absolute(out, ec).parent_path();
-    while (!fs::exists(folder, ec) && folder.has_relative_path()) folder = folder.parent_path();
-    if (!fs::is_directory(folder, ec)) return "--out: " + folder.string() + " is not a folder";
-    std::string probe = (folder / ".busrun-screenshot-XXXXXX").string();
-    const int fd = ::mkstemp(probe.data());
-    if (fd < 0) return "--out: cannot write in " + folder.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return {};
+    const std::string problem = FolderProblem(fs::absolute(out, ec).parent_path());
+    return problem.empty() ? problem : "--out: " + problem;
 }
 
 std::string CheckOptions(const ScreenshotOptions& o) {

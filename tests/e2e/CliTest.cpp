@@ -124,3 +124,21 @@ TEST(CliTest, SaveCommandsThroughTheBinary) {
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(CliTest, ARefusedCommandLeavesNoDataFolderBehind) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-folder-");
+    const std::string fresh = (dir / "new" / "data").string();
+    for (auto args : {std::initializer_list<std::string>{"--data-dir", fresh, "sim", "--vehicle", "999"},
+                      {"--data-dir", fresh, "sim", "--level", "999"},
+                      {"--data-dir", fresh, "screenshot", "--vehicle", "999", "--out", (dir / "p.png").string()},
+                      {"--data-dir", fresh, "--scene", "NoSuchScene"}}) {
+        auto r = RunCli(args);
+        EXPECT_EQ(r.status, 2) << args.begin()[2];
+        EXPECT_FALSE(std::filesystem::exists(dir / "new")) << args.begin()[2];
+    }
+    auto blocked = RunCli({"--data-dir", "/dev/null/data", "save", "show"});
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_NE(blocked.err.find("cannot use data folder '/dev/null/data': /dev/null is not a folder"), std::string::npos)
+        << blocked.err;
+    std::filesystem::remove_all(dir);
+}
