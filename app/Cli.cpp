@@ -11,8 +11,11 @@
 #include "scenes/SceneCatalog.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -43,6 +46,20 @@ int WithEngine(const std::filesystem::path& dataDir, std::uint32_t seed, F&& bod
 }
 
 } // namespace
+
+std::string FolderProblem(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path existing = fs::absolute(folder, ec);
+    while (!fs::exists(existing, ec) && existing.has_relative_path()) existing = existing.parent_path();
+    if (!fs::is_directory(existing, ec)) return existing.string() + " is not a folder";
+    std::string probe = (existing / ".busrun-probe-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return "cannot write in " + existing.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
 
 int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
     scenes::RegisterAllScenes();
@@ -75,11 +92,17 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     show->fallthrough();
     std::string exportFile, importFile;
     CLI::App* exp = save->add_subcommand("export", "Write the stored progress record to FILE");
-    exp->add_option("FILE", exportFile, "Destination file")->required();
+    exp->add_option("FILE", exportFile, "Destination file (- for standard output)")->required();
     exp->fallthrough();
     CLI::App* imp = save->add_subcommand("import", "Replace the stored progress with the record in FILE");
-    imp->add_option("FILE", importFile, "Progress record to import")->required();
+    imp->add_option("FILE", importFile, "Progress record to import (- for standard input)")->required();
     imp->fallthrough();
+    CLI::App* backups = save->add_subcommand("backups", "List the kept backups of saved progress");
+    backups->fallthrough();
+    std::string restoreName;
+    CLI::App* restore = save->add_subcommand("restore", "Replace the stored progress with the backup NAME");
+    restore->add_option("NAME", restoreName, "Backup to restore, as `save backups` lists it")->required();
+    restore->fallthrough();
 
     WindowedOptions win;
     bool windowedFlag = false, vsyncFlag = false, novsyncFlag = false, nosound = false;
@@ -120,11 +143,10 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         return cli.exit(e, out, err) == 0 ? 0 : 2;
     }
 
+    // The engine makes the folder when it starts; a command refused before then leaves none.
     if (!dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
-        if (ec) {
-            err << "busrun: cannot use data folder '" << dataDir << "': " << ec.message() << "\n";
+        if (std::string problem = FolderProblem(dataDir); !problem.empty()) {
+            err << "busrun: cannot use data folder '" << dataDir << "': " << problem << "\n";
             return 2;
         }
     }
@@ -134,6 +156,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         if (*show) return WithEngine(dir, seed, [&] { return SaveShow(out, err); });
         if (*exp) return WithEngine(dir, seed, [&] { return SaveExport(exportFile, out, err); });
         if (*imp) return WithEngine(dir, seed, [&] { return SaveImport(importFile, out, err); });
+        if (*backups) return WithEngine(dir, seed, [&] { return SaveBackups(out, err); });
+        if (*restore) return WithEngine(dir, seed, [&] { return SaveRestore(restoreName, out, err); });
         return 2;
     }
 

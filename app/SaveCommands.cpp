@@ -1,17 +1,14 @@
 #include "app/SaveCommands.h"
 
-#include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cstdio>
+#include <iomanip>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -22,9 +19,6 @@ namespace fs = std::filesystem;
 using game::Zarn_SaveLoad;
 
 namespace {
-
-// A progress record is small; anything this big is not one (and /dev/zero never ends).
-constexpr std::uintmax_t kMaxImportBytes = 16u * 1024u * 1024u;
 
 void LoadAsTheGameDoes() {
     auto& gm = game::GameManager::Instance();
@@ -50,58 +44,57 @@ std::string Join(const std::vector<std::string>& parts) {
     return out;
 }
 
-// Reads and checks FILE; on failure returns nullopt with the reason in `error`.
-std::optional<std::string> ReadProgressRecord(const fs::path& file, std::string& error) {
-    std::error_code ec;
-    auto status = fs::status(file, ec);
-    if (ec || !fs::exists(status)) {
-        error = "cannot read " + file.string() + ": " + (ec ? ec.message() : "no such file");
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(status)) {
-        error = "cannot read " + file.string() + ": not a regular file";
-        return std::nullopt;
-    }
-    auto size = fs::file_size(file, ec);
-    if (!ec && size > kMaxImportBytes) {
-        error = file.string() + " is too large to be saved progress (" + std::to_string(size) + " bytes)";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string() + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + file.string() + ": read error";
-        return std::nullopt;
-    }
-    std::string text = buf.str();
+bool IsStandardOutput(const fs::path& file) { return file == "-" || file == "/dev/stdout"; }
+bool IsStandardInput(const fs::path& file) { return file == "-" || file == "/dev/stdin"; }
+std::string Shown(const fs::path& file, bool standard, const char* stream) {
+    return standard ? std::string(stream) : file.string();
+}
 
-    std::string parseError;
-    auto parsed = engine::JsonParse(text, &parseError);
-    if (!parsed) {
-        error = file.string() + " is not valid JSON: " + parseError;
-        return std::nullopt;
+// What can be known before anything is loaded or written: the place must be a file in a folder
+// that exists. Empty when it may be written.
+std::string ExportTargetProblem(const fs::path& file) {
+    std::error_code ec;
+    if (fs::is_directory(fs::status(file, ec))) return "is a directory";
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (ec) return ec.message();
+    if (!fs::is_directory(fs::status(resolved.parent_path(), ec))) return "no such folder";
+    return {};
+}
+
+int StoreNotWritable(const char* command, std::ostream& err) {
+    err << "busrun save " << command << ": cannot write the settings store "
+        << engine::Prefs::Store().path().string() << "; the saved progress is unchanged\n";
+    return 2;
+}
+
+// A store that could not even be opened is refused before the load, which would only fail too.
+bool StoreCanKeep() { return !engine::Prefs::Store().IsMemoryOnly(); }
+
+// Whether `text`, read from `shown`, may become the progress: it checks out as an import and the
+// store can keep it. 0, or 2 after one message.
+int CheckIncoming(const char* command, const std::string& shown, const std::string& text,
+                  std::vector<std::string>& clamped, std::ostream& err) {
+    if (std::string problem = Zarn_SaveLoad::CheckRecord(text, &clamped); !problem.empty()) {
+        err << "busrun save " << command << ": " << shown << ' ' << problem << '\n';
+        return 2;
     }
-    if (!parsed->is_object()) {
-        error = file.string() + " is not saved progress: expected a JSON object, found " + parsed->type_name();
-        return std::nullopt;
-    }
-    if (!game::SaveData::HasKnownMember(*parsed)) {
-        error = file.string() + " is not saved progress: it has none of the progress members";
-        return std::nullopt;
-    }
-    // Checked on a scratch record with the reader a load uses, so both agree on what is valid.
-    game::SaveData scratch;
-    std::vector<std::string> problems = scratch.Overwrite(*parsed);
-    if (!problems.empty()) {
-        error = file.string() + " is not valid saved progress: " + Join(problems);
-        return std::nullopt;
-    }
-    return text;
+    return StoreCanKeep() ? 0 : StoreNotWritable(command, err);
+}
+
+// Makes checked `text` the progress; one message and status 2 when the store cannot keep it.
+int Replace(const std::string& text, const char* command, std::ostream& err) {
+    if (Zarn_SaveLoad::ReplaceProgress(text)) return 0;
+    return StoreNotWritable(command, err);
+}
+
+// What a replace did: the values it brought into range (on err), then `done` and the summary.
+void Report(const char* command, const std::string& shown, const std::vector<std::string>& clamped,
+            const std::string& done, std::ostream& out, std::ostream& err) {
+    if (!clamped.empty())
+        err << "busrun save " << command << ": " << shown
+            << " has values out of range, which were brought into range: " << Join(clamped) << '\n';
+    const auto& data = game::SaveData::Instance();
+    out << done << " (Coins " << data.Coins << ", LevelsUnlocked " << data.LevelsUnlocked << ")";
 }
 
 } // namespace
@@ -115,32 +108,31 @@ int SaveShow(std::ostream& out, std::ostream& err) {
 }
 
 int SaveExport(const fs::path& file, std::ostream& out, std::ostream& err) {
+    const bool toStdout = IsStandardOutput(file);
+    if (!toStdout) {
+        if (std::string problem = ExportTargetProblem(file); !problem.empty()) {
+            err << "busrun save export: cannot write " << file.string() << ": " << problem << '\n';
+            return 2;
+        }
+    }
     LoadAsTheGameDoes();
     auto text = StoredText(err, "export");
     if (!text) return 2;
 
-    fs::path temp = file;
-    temp += ".tmp";
-    std::error_code ec;
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            err << "busrun save export: cannot write " << file.string() << ": " << std::strerror(errno) << '\n';
+    if (toStdout) {
+        // The record is the output; the note about it goes where notes go.
+        out << *text << '\n';
+        out.flush();
+        if (!out) {
+            err << "busrun save export: cannot write standard output\n";
             return 2;
         }
-        f << *text << '\n';
-        f.flush();
-        if (!f) {
-            err << "busrun save export: cannot write " << file.string() << ": write error\n";
-            f.close();
-            fs::remove(temp, ec);
-            return 2;
-        }
+        err << "Exported saved progress to standard output\n";
+        return 0;
     }
-    fs::rename(temp, file, ec);
-    if (ec) {
-        err << "busrun save export: cannot write " << file.string() << ": " << ec.message() << '\n';
-        fs::remove(temp, ec);
+    std::string error;
+    if (!Zarn_SaveLoad::WriteRecordFile(file, *text + "\n", error)) {
+        err << "busrun save export: cannot write " << file.string() << ": " << error << '\n';
         return 2;
     }
     out << "Exported saved progress to " << file.string() << '\n';
@@ -148,19 +140,71 @@ int SaveExport(const fs::path& file, std::ostream& out, std::ostream& err) {
 }
 
 int SaveImport(const fs::path& file, std::ostream& out, std::ostream& err) {
+    const bool fromStdin = IsStandardInput(file);
+    const fs::path source = file == "-" ? fs::path("/dev/stdin") : file;
+    const std::string shown = Shown(file, fromStdin, "standard input");
     std::string error;
-    auto text = ReadProgressRecord(file, error);
+    std::optional<std::string> text = Zarn_SaveLoad::ReadRecordFile(source, true, error);
     if (!text) {
-        err << "busrun save import: " << error << '\n';
+        err << "busrun save import: cannot read " << shown << ": " << error << '\n';
         return 2;
     }
+    std::vector<std::string> clamped;
+    if (int status = CheckIncoming("import", shown, *text, clamped, err); status != 0) return status;
+
+    // Importing the data folder's own old save file: it counts as taken over by this import, so
+    // the load does not take it over first (and delete it).
+    std::error_code ec;
+    const bool ownOldFile = !fromStdin && fs::equivalent(source, Zarn_SaveLoad::GetSavePath(), ec);
+    const bool hadTakenOver = engine::Prefs::HasKey(Zarn_SaveLoad::kTakenOverKey);
+    const std::string takenOver = engine::Prefs::GetString(Zarn_SaveLoad::kTakenOverKey, "");
+    if (ownOldFile) Zarn_SaveLoad::RememberTakenOver(*text);
+
     LoadAsTheGameDoes();
-    // Checked above, so this reads every member.
-    Zarn_SaveLoad::OverwriteFromText(*text, "Imported file " + file.string());
-    Zarn_SaveLoad::SaveProgress();
-    const auto& data = game::SaveData::Instance();
-    out << "Imported saved progress from " << file.string() << " (Coins " << data.Coins << ", LevelsUnlocked "
-        << data.LevelsUnlocked << ")\n";
+    if (int status = Replace(*text, "import", err); status != 0) {
+        if (hadTakenOver) engine::Prefs::SetString(Zarn_SaveLoad::kTakenOverKey, takenOver);
+        else engine::Prefs::DeleteKey(Zarn_SaveLoad::kTakenOverKey);
+        return status;
+    }
+    Report("import", shown, clamped, "Imported saved progress from " + shown, out, err);
+    out << '\n';
+    return 0;
+}
+
+int SaveBackups(std::ostream& out, std::ostream& /*err*/) {
+    LoadAsTheGameDoes();
+    const std::vector<Zarn_SaveLoad::Backup> backups = Zarn_SaveLoad::Backups();
+    if (backups.empty()) {
+        out << "No backups of saved progress.\n";
+        return 0;
+    }
+    out << std::left << std::setw(24) << "NAME" << std::setw(25) << "SET ASIDE" << std::right << std::setw(10)
+        << "BYTES" << "  PROGRESS\n";
+    for (const auto& b : backups) {
+        std::string error;
+        std::optional<std::string> text = Zarn_SaveLoad::BackupText(b.name, error);
+        std::string problem = text ? Zarn_SaveLoad::CheckRecord(*text) : "cannot be read: " + error;
+        out << std::left << std::setw(24) << b.name << std::setw(25) << (b.time.empty() ? "unknown" : b.time)
+            << std::right << std::setw(10) << b.size << "  " << (problem.empty() ? "valid" : "not valid: it " + problem)
+            << '\n';
+    }
+    return 0;
+}
+
+int SaveRestore(const std::string& name, std::ostream& out, std::ostream& err) {
+    std::string error;
+    std::optional<std::string> text = Zarn_SaveLoad::BackupText(name, error);
+    if (!text) {
+        err << "busrun save restore: " << error << " (busrun save backups lists them)\n";
+        return 2;
+    }
+    const std::string shown = "backup " + name;
+    std::vector<std::string> clamped;
+    if (int status = CheckIncoming("restore", shown, *text, clamped, err); status != 0) return status;
+    LoadAsTheGameDoes();
+    if (int status = Replace(*text, "restore", err); status != 0) return status;
+    Report("restore", shown, clamped, "Restored saved progress from " + shown, out, err);
+    out << "; the progress it replaced is kept as backup " << Zarn_SaveLoad::kReplacedKey << '\n';
     return 0;
 }
 

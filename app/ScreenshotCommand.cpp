@@ -1,5 +1,6 @@
 #include "app/ScreenshotCommand.h"
 
+#include "app/Cli.h"
 #include "app/WindowedGame.h"
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "scenes/ContentData.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,6 +38,15 @@ std::string KnownScenes() {
     return list.empty() ? "none" : list;
 }
 
+// The picture's folder must take a new file (missing folders are made as it is written).
+std::string OutProblem(const std::string& out) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(out, ec)) return "--out '" + out + "' is a folder";
+    const std::string problem = FolderProblem(fs::absolute(out, ec).parent_path());
+    return problem.empty() ? problem : "--out: " + problem;
+}
+
 std::string CheckOptions(const ScreenshotOptions& o) {
     if (o.out.empty()) return "--out FILE.png is required";
     const std::string ext = Lower(std::filesystem::path(o.out).extension().string());
@@ -50,12 +61,21 @@ std::string CheckOptions(const ScreenshotOptions& o) {
     if (o.framesAfterClicks < 0 || o.framesAfterClicks > 100000) return "frames after clicks must be 0..100000";
     if (!engine::SceneManager::IsRegistered(o.scene))
         return "unknown scene '" + o.scene + "'. Known scenes: " + KnownScenes();
+    const std::size_t vehicles = scenes::ContentData::Shared().vehicles.size();
+    if (o.vehicle >= static_cast<int>(vehicles))
+        return "--vehicle " + std::to_string(o.vehicle) + " does not exist (0.." + std::to_string(static_cast<int>(vehicles) - 1) + ")";
+    return OutProblem(o.out);
+}
+
+// A tap of a name the scene does not have could only fail after the run had written its choices.
+std::string ClickProblem(const ScreenshotOptions& o) {
+    for (const std::string& name : o.clicks)
+        if (!engine::UiInput::Find(name)) return "--click '" + name + "': the scene '" + o.scene + "' has no such object";
     return {};
 }
 
-} // namespace
-
-void ApplyChoices(const ScreenshotOptions& o) {
+// What the menus would have chosen, in memory: the scene is built from these.
+void ChooseInMemory(const ScreenshotOptions& o) {
     game::GameManager& gm = game::GameManager::Instance();
     if (!gm.Initialized) {
         gm.Initialized = true;
@@ -69,12 +89,23 @@ void ApplyChoices(const ScreenshotOptions& o) {
     gm.selectedTexture = o.vehicle;
     gm.selectedLevel = 0;
     gm.isPortrait = o.mode == 3;
-    engine::Prefs::SetInt("ScreenMode", o.mode == 3 ? 1 : 0);
-    engine::Prefs::SetInt("PoliceChase", o.mode == 4 ? 1 : 0);
     save.EnvironmentMode = env;
     save.GraphicLevel = engine::QualitySettings::SetQualityLevel(o.quality >= 0 ? o.quality : save.SafeGraphicLevel());
-    game::Zarn_SaveLoad::SaveProgress();
     ApplySavedControls();
+}
+
+// ...and stored where the selection screens store them, for the scene's behaviours to read.
+void StoreChoices(const ScreenshotOptions& o) {
+    engine::Prefs::SetInt("ScreenMode", o.mode == 3 ? 1 : 0);
+    engine::Prefs::SetInt("PoliceChase", o.mode == 4 ? 1 : 0);
+    game::Zarn_SaveLoad::SaveProgress();
+}
+
+} // namespace
+
+void ApplyChoices(const ScreenshotOptions& o) {
+    ChooseInMemory(o);
+    StoreChoices(o);
 }
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -140,11 +171,18 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
         return 1;
     }
 
-    ApplyChoices(options);
+    // Built before anything is stored (its objects wake at the first frame), so that every
+    // argument is checked before the run writes.
+    ChooseInMemory(options);
     if (!runner->LoadScene(options.scene)) {
         err << "busrun screenshot: the scene '" << options.scene << "' could not be built\n";
         return 1;
     }
+    if (std::string problem = ClickProblem(options); !problem.empty()) {
+        err << "busrun screenshot: " << problem << "\n";
+        return 2;
+    }
+    StoreChoices(options);
     if (options.drive) {
         // As a player setting off: the key goes down once and stays down.
         SDL_Event key{};

@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
+#include "game/core/AnalyticsRelay.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
@@ -17,6 +18,7 @@
 #include "game/traffic/TrackSpawner.h"
 #include "game/traffic/TrafficSpawner.h"
 #include "game/traffic/TrafficVehicle.h"
+#include "scenes/ContentData.h"
 
 #include <chrono>
 #include <algorithm>
@@ -225,6 +227,14 @@ std::string CheckOptions(const SimOptions& o) {
     if (o.vehicle < 0) return "--vehicle must be 0 or more";
     if (o.level < 0) return "--level must be 0 or more";
     if (!(o.seconds > 0.0) || o.seconds > 86400.0) return "--seconds must be above 0 and at most 86400";
+    // Against the catalogue the scene is built from, before the run writes any choice.
+    const scenes::ContentData& content = scenes::ContentData::Shared();
+    const auto outOf = [](const char* option, int value, std::size_t count) {
+        return std::string(option) + " " + std::to_string(value) + " does not exist (0.." +
+               std::to_string(static_cast<int>(count) - 1) + ")";
+    };
+    if (o.vehicle >= static_cast<int>(content.vehicles.size())) return outOf("--vehicle", o.vehicle, content.vehicles.size());
+    if (o.level >= static_cast<int>(content.levels.size())) return outOf("--level", o.level, content.levels.size());
     return {};
 }
 
@@ -272,17 +282,6 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         err << "busrun sim: MyGamePlay has no game controller\n";
         return 2;
     }
-    if (options.vehicle >= static_cast<int>(controller->playerProps.size())) {
-        err << "busrun sim: --vehicle " << options.vehicle << " does not exist (0.."
-            << static_cast<int>(controller->playerProps.size()) - 1 << ")\n";
-        return 2;
-    }
-    if (options.level >= static_cast<int>(controller->gameplay_Level_Props.size())) {
-        err << "busrun sim: --level " << options.level << " does not exist (0.."
-            << static_cast<int>(controller->gameplay_Level_Props.size()) - 1 << ")\n";
-        return 2;
-    }
-
     Autopilot pilot(*controller);
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = engine::Time::realtimeSinceStartup;
@@ -317,6 +316,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     report.vehiclesPassed = controller->trafficCount;
     report.livesLeft = pilot.Bus() ? pilot.Bus()->lives : 0;
     report.coinsAfter = game::SaveData::Instance().Coins;
+    // The run's last events wait out the analytics delay (real time, so the end's hold does not
+    // stop it); a sim ends once they are delivered.
+    runner.RunFor(game::AnalyticsRelay::wait.seconds + runner.frameSeconds());
     Print(report, out);
     return 0;
 }

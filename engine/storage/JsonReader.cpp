@@ -38,7 +38,7 @@ std::string Num(T v) {
 } // namespace
 
 JsonReader::JsonReader(JsonPolicy policy, std::string source)
-    : state_(std::make_shared<State>(State{policy, std::move(source), {}, {}})) {}
+    : state_(std::make_shared<State>(State{policy, std::move(source), {}, {}, {}})) {}
 
 JsonReader::JsonReader(std::shared_ptr<State> state, std::string place)
     : state_(std::move(state)), place_(std::move(place)) {}
@@ -66,7 +66,7 @@ void JsonReader::Fault(std::string_view what) {
 
 void JsonReader::MemberFault(const char* key, const std::string& wholeText, const std::string& memberText) {
     if (whole()) Fault(wholeText);
-    else state_->faults.push_back((place_.empty() ? std::string(key) : place_ + "." + key) + ": " + memberText);
+    else state_->faults.push_back(MemberPlace(key) + ": " + memberText);
 }
 
 void JsonReader::WrongType(const char* key, Type want, const Json& found) {
@@ -79,6 +79,29 @@ void JsonReader::OutOfRange(const char* key, Type type, const std::string& lo, c
                             const Json& found) {
     MemberFault(key, MemberName(key) + " must be from " + lo + " to " + hi + ", not " + found.dump(),
                 type == Type::Integer ? "integer out of range" : "number out of range");
+}
+
+std::string JsonReader::MemberPlace(const char* key) const {
+    return place_.empty() ? std::string(key) : place_ + "." + key;
+}
+
+bool JsonReader::ClampNoted(const char* key, JsonOutOfRange outOfRange, const Json& found, const std::string& bound) {
+    if (whole() || outOfRange != JsonOutOfRange::Clamp) return false;
+    state_->clamped.push_back(MemberPlace(key) + ": " + found.dump() + " set to " + bound);
+    return true;
+}
+
+std::size_t JsonReader::ListLength(const char* key, const Json& list, std::size_t max) {
+    const std::size_t size = list.size();
+    if (size <= max) return size;
+    if (whole()) {
+        Fault(MemberName(key) + " must hold at most " + std::to_string(max) + " entries, not " +
+              std::to_string(size));
+        return 0;
+    }
+    state_->clamped.push_back(MemberPlace(key) + ": " + std::to_string(size) + " entries, the first " +
+                              std::to_string(max) + " kept");
+    return max;
 }
 
 void JsonReader::WarnUnread(const Json& object) {
@@ -110,7 +133,7 @@ const Json* JsonReader::Member(const Json& object, const char* key) {
     return nullptr;
 }
 
-bool JsonReader::Int(const Json& object, const char* key, int& field, int lo, int hi) {
+bool JsonReader::Int(const Json& object, const char* key, int& field, int lo, int hi, JsonOutOfRange outOfRange) {
     const Json* v = Member(object, key);
     if (!v) return false;
     std::optional<long long> n;
@@ -134,25 +157,37 @@ bool JsonReader::Int(const Json& object, const char* key, int& field, int lo, in
         WrongType(key, Type::Integer, *v);
         return false;
     }
+    constexpr long long intMin = std::numeric_limits<int>::min(), intMax = std::numeric_limits<int>::max();
     if (*n < lo || *n > hi) {
-        OutOfRange(key, Type::Integer, Num(lo), Num(hi), *v);
-        return false;
+        // Only a value the field can hold is clamped; beyond int it is not a count any more.
+        const bool fits = *n >= intMin && *n <= intMax;
+        const int bound = *n < lo ? lo : hi;
+        if (!fits || !ClampNoted(key, outOfRange, *v, Num(bound))) {
+            OutOfRange(key, Type::Integer, Num(lo), Num(hi), *v);
+            return false;
+        }
+        n = bound;
     }
     field = static_cast<int>(*n);
     return true;
 }
 
-bool JsonReader::Float(const Json& object, const char* key, float& field, float lo, float hi) {
+bool JsonReader::Float(const Json& object, const char* key, float& field, float lo, float hi,
+                       JsonOutOfRange outOfRange) {
     const Json* v = Member(object, key);
     if (!v) return false;
     if (!v->is_number()) {
         WrongType(key, Type::Number, *v);
         return false;
     }
-    const double d = v->get<double>();
+    double d = v->get<double>();
     if (!std::isfinite(d) || d < lo || d > hi) {
-        OutOfRange(key, Type::Number, Num(lo), Num(hi), *v);
-        return false;
+        const float bound = d < lo ? lo : hi;
+        if (!std::isfinite(d) || !ClampNoted(key, outOfRange, *v, Num(bound))) {
+            OutOfRange(key, Type::Number, Num(lo), Num(hi), *v);
+            return false;
+        }
+        d = bound;
     }
     field = static_cast<float>(d);
     return true;
@@ -224,6 +259,11 @@ int IntBound(double bound) {
     constexpr double lo = std::numeric_limits<int>::min();
     constexpr double hi = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(bound, lo, hi));
+}
+
+std::size_t CountBound(double bound) {
+    constexpr double lim = static_cast<double>(std::numeric_limits<std::size_t>::max() / 2);
+    return bound < 0 ? 0 : static_cast<std::size_t>(std::min(bound, lim));
 }
 
 float FloatBound(double bound) {

@@ -25,6 +25,12 @@ enum class JsonPolicy {
     MemberByMember,
 };
 
+// What a reader does with a number outside a member's bounds. Clamp is for saved data, where a
+// value out of range still says what the player had (a volume of 3 is "loud"): member by
+// member, it is brought to the nearest bound and noted in Clamped(); a whole document still
+// refuses it.
+enum class JsonOutOfRange { Refuse, Clamp };
+
 // Reads members of one JSON document into fields by name and type, collecting every fault with
 // its place. Readers made by At()/Element() share the document's faults.
 class JsonReader {
@@ -41,12 +47,15 @@ public:
     int faults() const { return static_cast<int>(state_->faults.size()); }
     // Every fault so far, as "place: what" (member by member) or as logged (whole document).
     const std::vector<std::string>& Faults() const { return state_->faults; }
+    // Values read member by member and brought into bounds, as "place: 3 set to 1" or
+    // "place: 5000 entries, the first 100 kept". They are read, so they are not faults.
+    const std::vector<std::string>& Clamped() const { return state_->clamped; }
 
     // Each returns true when it wrote the field.
     bool Int(const Json& object, const char* key, int& field, int lo = std::numeric_limits<int>::min(),
-             int hi = std::numeric_limits<int>::max());
+             int hi = std::numeric_limits<int>::max(), JsonOutOfRange outOfRange = JsonOutOfRange::Refuse);
     bool Float(const Json& object, const char* key, float& field, float lo = -std::numeric_limits<float>::max(),
-               float hi = std::numeric_limits<float>::max());
+               float hi = std::numeric_limits<float>::max(), JsonOutOfRange outOfRange = JsonOutOfRange::Refuse);
     bool Bool(const Json& object, const char* key, bool& field);
     bool String(const Json& object, const char* key, std::string& field, bool allowEmpty = true);
     // The member when it is present (a WholeDocument reader faults a missing one).
@@ -56,6 +65,9 @@ public:
     const Json* Object(const Json& object, const char* key);
     // True when `value`, the part this reader is at, is an object; otherwise that is a fault.
     bool IsObject(const Json& value);
+    // How many entries of the list member `key` to read, at most `max`. A longer list is cut
+    // (noted in Clamped()) member by member, and refused whole (0 entries, a fault).
+    std::size_t ListLength(const char* key, const Json& list, std::size_t max);
 
     // A fault at this reader's place.
     void Fault(std::string_view what);
@@ -72,6 +84,7 @@ private:
         JsonPolicy policy;
         std::string source;
         std::vector<std::string> faults;
+        std::vector<std::string> clamped;
         std::set<std::pair<const Json*, std::string>> asked;   // whole documents only
     };
     JsonReader(std::shared_ptr<State> state, std::string place);
@@ -83,6 +96,9 @@ private:
     void WrongType(const char* key, Type want, const Json& found);
     const Json* Container(const Json& object, const char* key, Type type);
     void OutOfRange(const char* key, Type type, const std::string& lo, const std::string& hi, const Json& found);
+    // True when the value may be clamped rather than refused; then notes it.
+    bool ClampNoted(const char* key, JsonOutOfRange outOfRange, const Json& found, const std::string& bound);
+    std::string MemberPlace(const char* key) const;
 
     std::shared_ptr<State> state_;
     std::string place_;
@@ -91,7 +107,8 @@ private:
 // One member of a record as its text names it. A table of these is the one place the record's
 // members are named: ReadFields and WriteFields both walk it, in its order. A list member holds
 // records of a type E that has `static std::span<const JsonField<E>> Fields()`. Bounds apply to
-// numbers, allowEmpty to texts.
+// numbers (`outOfRange` says whether a value outside them is refused or clamped), `hi` also to a
+// list's length, allowEmpty to texts.
 template <class Record, class... Lists>
 struct JsonField {
     using Member = std::variant<int Record::*, float Record::*, bool Record::*, std::string Record::*,
@@ -101,6 +118,7 @@ struct JsonField {
     double lo = std::numeric_limits<double>::lowest();
     double hi = std::numeric_limits<double>::max();
     bool allowEmpty = true;
+    JsonOutOfRange outOfRange = JsonOutOfRange::Refuse;
 };
 
 namespace json_fields {
@@ -117,23 +135,26 @@ template <class Record, class Table>
 Json Write(const Record& record, const Table& fields);
 
 template <class F>
-void ReadValue(JsonReader& r, const Json& o, const F& f, int& v) { r.Int(o, f.name, v, IntBound(f.lo), IntBound(f.hi)); }
+void ReadValue(JsonReader& r, const Json& o, const F& f, int& v) {
+    r.Int(o, f.name, v, IntBound(f.lo), IntBound(f.hi), f.outOfRange);
+}
 template <class F>
 void ReadValue(JsonReader& r, const Json& o, const F& f, float& v) {
-    r.Float(o, f.name, v, FloatBound(f.lo), FloatBound(f.hi));
+    r.Float(o, f.name, v, FloatBound(f.lo), FloatBound(f.hi), f.outOfRange);
 }
 template <class F>
 void ReadValue(JsonReader& r, const Json& o, const F& f, bool& v) { r.Bool(o, f.name, v); }
 template <class F>
 void ReadValue(JsonReader& r, const Json& o, const F& f, std::string& v) { r.String(o, f.name, v, f.allowEmpty); }
+std::size_t CountBound(double bound);
 // A present list replaces the whole list; a malformed entry is read as a default one so the
-// others keep their index.
+// others keep their index. Entries beyond the bound `hi` are never looked at.
 template <class F, class E>
 void ReadValue(JsonReader& r, const Json& o, const F& f, std::vector<E>& v) {
     const Json* list = r.Array(o, f.name);
     if (!list) return;
-    std::vector<E> items(list->size());
-    for (std::size_t i = 0; i < list->size(); ++i) {
+    std::vector<E> items(r.ListLength(f.name, *list, CountBound(f.hi)));
+    for (std::size_t i = 0; i < items.size(); ++i) {
         JsonReader entry = r.Element(f.name, i);
         if (entry.IsObject((*list)[i])) Read(entry, (*list)[i], items[i], E::Fields());
     }

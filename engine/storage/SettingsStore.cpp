@@ -445,7 +445,7 @@ bool SettingsStore::Resync() {
     return true;
 }
 
-void SettingsStore::Commit(bool durable) {
+bool SettingsStore::Commit(bool durable) {
     if (!db_) {
         if (durable && !notSavedWarned_) {
             Log::Warning(memoryOnly_ ? "Settings: not saved: " + path_.string() +
@@ -453,20 +453,20 @@ void SettingsStore::Commit(bool durable) {
                                      : std::string("Settings: not saved: the store is not open"));
             notSavedWarned_ = true;
         }
-        return;
+        return false;
     }
     const bool resyncing = resyncPending_;
     if (resyncing && !(BeginIfNeeded() && Resync())) {
         // Still failing: drop the partial redo, everything stays pending for the next try.
         if (InTransaction()) Run(rollback_.get());
-        return;
+        return false;
     }
     if (InTransaction()) {
         if (int rc = Run(commit_.get()); rc != SQLITE_DONE) {
             WriteFailed("commit settings", rc);
             // Release the write lock; the failed writes are redone from the cache next time.
             if (InTransaction()) Run(rollback_.get());
-            return;
+            return false;
         }
     }
     uncommittedDeletes_.clear();
@@ -476,7 +476,9 @@ void SettingsStore::Commit(bool durable) {
         Log::Info("Settings: changes that failed to save earlier are now saved");
     }
     if (!resyncPending_) writeErrorLogged_ = false;
+    // A checkpoint that cannot finish leaves the commit in the WAL, which is still the file.
     if (durable) Checkpoint();
+    return true;
 }
 
 void SettingsStore::Checkpoint() {
@@ -496,7 +498,7 @@ void SettingsStore::Checkpoint() {
     }
 }
 
-void SettingsStore::Save() { Commit(true); }
+bool SettingsStore::Save() { return Commit(true); }
 
 void SettingsStore::EndFrame() {
     if (InTransaction()) {

@@ -53,7 +53,10 @@ public:
     void DeleteAll();
     std::size_t KeyCount() const { return cache_.size(); }
 
-    void Save();       // commits pending writes at once; durable when it returns
+    // Commits pending writes at once; durable when it returns. True when every write so far is
+    // in the file; false when it is not (the store runs from memory, or the commit failed and
+    // waits for a retry), so a caller can tell the player their change was not kept.
+    bool Save();
     void EndFrame();   // commits this frame's writes in one transaction
 
     // How long a write waits for another process holding the database (default 250 ms).
@@ -81,7 +84,7 @@ private:
     bool WriteRow(const std::string& key, const Value& value);
     bool DeleteRow(const std::string& key);
     bool Resync();
-    void Commit(bool durable);
+    bool Commit(bool durable);
     void Checkpoint();
     void WriteFailed(const char* what, int rc);
     template <class T>

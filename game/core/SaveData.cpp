@@ -3,17 +3,26 @@
 #include "engine/core/EngineState.h"
 #include "game/core/GameManager.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace game {
 
 namespace {
 
 // The saved members, in the saved order: the text is written and read by walking this table.
+// Bounds clamp what a hand edit or an import can put out of range; a list's bound caps how many
+// entries are read at all.
 using SaveField = engine::JsonField<SaveData, PlayerProps, Status>;
+constexpr double kNoLimit = std::numeric_limits<double>::max();
+constexpr SaveField Clamped(const char* name, SaveField::Member member, double lo, double hi) {
+    return {name, member, lo, hi, true, engine::JsonOutOfRange::Clamp};
+}
 const SaveField kFields[] = {
-    {"LevelsUnlocked", &SaveData::LevelsUnlocked},
-    {"EventsUnlocked", &SaveData::EventsUnlocked},
+    Clamped("LevelsUnlocked", &SaveData::LevelsUnlocked, 1, kNoLimit),
+    Clamped("EventsUnlocked", &SaveData::EventsUnlocked, 0, kNoLimit),
     {"SelectedAvatar", &SaveData::SelectedAvatar},
-    {"MasterVolume", &SaveData::MasterVolume},
+    Clamped("MasterVolume", &SaveData::MasterVolume, 0, 1),
     {"ControlMode", &SaveData::ControlMode},
     {"EnvironmentMode", &SaveData::EnvironmentMode},
     {"GraphicLevel", &SaveData::GraphicLevel},
@@ -24,9 +33,9 @@ const SaveField kFields[] = {
     {"isVibration", &SaveData::isVibration},
     {"isRightControls", &SaveData::isRightControls},
     {"Coins", &SaveData::Coins},
-    {"Players", &SaveData::Players},
+    {"Players", &SaveData::Players, 0, SaveData::kMaxPlayers},
     {"hashOfSaveData", &SaveData::hashOfSaveData},
-    {"LevelStatus", &SaveData::LevelStatus},
+    {"LevelStatus", &SaveData::LevelStatus, 0, SaveData::kMaxLevelStatus},
 };
 
 int InRange(int value, int lo, int hi, int fallback) { return value >= lo && value <= hi ? value : fallback; }
@@ -56,12 +65,22 @@ SaveData::SaveData(int ControlMode_, int EnvironmentMode_, float MasterVolume_, 
 
 engine::Json SaveData::ToJson() const { return engine::WriteFields(*this, kFields); }
 
-std::vector<std::string> SaveData::Overwrite(const engine::Json& object) {
+std::vector<std::string> SaveData::Overwrite(const engine::Json& object, std::vector<std::string>* clamped) {
     if (!object.is_object()) return {std::string("expected a JSON object, found ") + object.type_name()};
     engine::JsonReader reader(engine::JsonPolicy::MemberByMember, "saved progress");
     engine::ReadFields(reader, object, *this, kFields);
+    if (clamped) *clamped = reader.Clamped();
     return reader.Faults();
 }
+
+int SaveData::SaturatingAdd(int value, long long amount) {
+    constexpr long long lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    // amount is clamped first so the sum itself cannot overflow long long.
+    const long long sum = static_cast<long long>(value) + std::clamp(amount, lo - hi, hi - lo);
+    return static_cast<int>(std::clamp(sum, lo, hi));
+}
+
+void SaveData::AddCoins(long long amount) { Coins = SaturatingAdd(Coins, amount); }
 
 bool SaveData::HasKnownMember(const engine::Json& object) {
     if (!object.is_object()) return false;

@@ -42,17 +42,30 @@ public:
     std::string hashOfSaveData;   // empty: none
     std::vector<Status> LevelStatus;
 
+    // The most entries a saved list may hold; entries beyond are dropped when read. A garage
+    // holds a handful of buses and LevelStatus one lock per environment (4): these leave room
+    // for any catalogue to come while a record stays a few hundred kilobytes.
+    static constexpr int kMaxPlayers = 1000;
+    static constexpr int kMaxLevelStatus = 100;
+
     engine::Json ToJson() const;
 
     // Members present replace fields (whole lists included), missing ones leave them, unknown
     // ones are ignored. A member of the wrong type is left alone and described in the result;
-    // a malformed list entry is read as a default entry so the others keep their index.
-    std::vector<std::string> Overwrite(const engine::Json& object);
+    // a malformed list entry is read as a default entry so the others keep their index. Values
+    // out of range (a volume above 1, LevelsUnlocked below 1, a list too long) are brought into
+    // range and described in `clamped`.
+    std::vector<std::string> Overwrite(const engine::Json& object, std::vector<std::string>* clamped = nullptr);
     // True when the object carries at least one member of the record.
     static bool HasKnownMember(const engine::Json& object);
     // Older or edited texts may carry fewer environment locks than the game has; the missing
     // ones are added locked. Returns how many were added.
     int PadLevelStatus();
+
+    // Coins are booked through this: a sum beyond the int range stops at its limit instead of
+    // wrapping (an imported record may hold coins near it).
+    void AddCoins(long long amount);
+    static int SaturatingAdd(int value, long long amount);
 
     // Saved indices are kept as written; screens read them through these, which fall back to
     // the default when the saved value is out of range.

@@ -2,9 +2,13 @@
 #include "engine/storage/DataDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
@@ -82,4 +86,87 @@ TEST(CliTest, WithoutADisplayTheGameSaysHowToPlayAndRunsNothing) {
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::exists(dir / "settings.db", ec)) << "nothing ran";
     std::filesystem::remove_all(dir, ec);
+}
+
+namespace {
+
+// Runs a shell line with the built busrun as $BUSRUN; returns the exit status and what it printed.
+CliResult RunShell(const std::string& line, const std::filesystem::path& dir) {
+    const auto outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
+    const std::string command = "BUSRUN='" BUSRUN_EXE "'; (" + line + ") >'" + outFile.string() + "' 2>'" +
+                                errFile.string() + "'";
+    const int status = std::system(command.c_str());
+    auto slurp = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(outFile), slurp(errFile)};
+}
+
+} // namespace
+
+TEST(CliTest, SaveCommandsThroughTheBinary) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-save-");
+    const std::string data = (dir / "data").string();
+
+    // Standard input and output.
+    auto imported = RunShell("printf '%s' '{\"Coins\": 1234}' | \"$BUSRUN\" --data-dir '" + data + "' save import -", dir);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_NE(imported.out.find("Imported saved progress from standard input (Coins 1234"), std::string::npos)
+        << imported.out;
+    auto exported = RunShell("\"$BUSRUN\" --data-dir '" + data + "' save export /dev/stdout | cat", dir);
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_NE(exported.out.find("\"Coins\": 1234,"), std::string::npos) << exported.out;
+    EXPECT_NE(exported.err.find("Exported saved progress to standard output"), std::string::npos) << exported.err;
+
+    // A symbolic link is written through.
+    std::filesystem::create_symlink(dir / "target.json", dir / "link.json");
+    auto viaLink = RunShell("\"$BUSRUN\" --data-dir '" + data + "' save export '" + (dir / "link.json").string() + "'", dir);
+    EXPECT_EQ(viaLink.status, 0) << viaLink.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / "link.json")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "target.json"));
+
+    // A store that cannot be written: exit 2, and the progress stays as it was.
+    std::vector<std::string> unwritable = {"folder"};
+    if (::geteuid() != 0) unwritable.push_back("read-only");   // root writes into read-only folders
+    for (const std::string& how : unwritable) {
+        const auto store = dir / how;
+        std::filesystem::create_directories(store);
+        RunShell("\"$BUSRUN\" --data-dir '" + store.string() + "' save show", dir);
+        if (how == "folder") {
+            std::filesystem::remove_all(store);
+            std::filesystem::create_directories(store / "settings.db");
+        } else {
+            std::filesystem::permissions(store / "settings.db", std::filesystem::perms::owner_read);
+            std::filesystem::permissions(store, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        }
+        auto r = RunShell("\"$BUSRUN\" --data-dir '" + store.string() + "' save import '" +
+                              (dir / "target.json").string() + "'",
+                          dir);
+        EXPECT_EQ(r.status, 2) << how << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.find("Imported"), std::string::npos) << how;
+        EXPECT_NE(r.err.find("busrun save import: cannot write the settings store"), std::string::npos) << r.err;
+        std::filesystem::permissions(store, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CliTest, ARefusedCommandLeavesNoDataFolderBehind) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-folder-");
+    const std::string fresh = (dir / "new" / "data").string();
+    for (auto args : {std::initializer_list<std::string>{"--data-dir", fresh, "sim", "--vehicle", "999"},
+                      {"--data-dir", fresh, "sim", "--level", "999"},
+                      {"--data-dir", fresh, "screenshot", "--vehicle", "999", "--out", (dir / "p.png").string()},
+                      {"--data-dir", fresh, "--scene", "NoSuchScene"}}) {
+        auto r = RunCli(args);
+        EXPECT_EQ(r.status, 2) << args.begin()[2];
+        EXPECT_FALSE(std::filesystem::exists(dir / "new")) << args.begin()[2];
+    }
+    auto blocked = RunCli({"--data-dir", "/dev/null/data", "save", "show"});
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_NE(blocked.err.find("cannot use data folder '/dev/null/data': /dev/null is not a folder"), std::string::npos)
+        << blocked.err;
+    std::filesystem::remove_all(dir);
 }

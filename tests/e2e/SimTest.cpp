@@ -1,11 +1,18 @@
 #include "app/SimCommand.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "engine/services/analytics/AnalyticsService.h"
+#include "engine/storage/DataDir.h"
 #include "engine/storage/Json.h"
+#include "engine/storage/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "game/core/Zarn_SaveLoad.h"
 #include "scenes/SceneCatalog.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -76,4 +83,63 @@ TEST(SimTest, EveryCarTheBusGoesPastIsPaidFor) {
     EXPECT_EQ(r["vehiclesPassed"], r["vehiclesOvertaken"]) << r.dump();
     EXPECT_EQ(r["carsPastRoadEnd"], 0) << r.dump();
     EXPECT_EQ(r["slowCarsPlaced"], 0) << r.dump();
+}
+
+namespace {
+
+struct SimDataDir {
+    std::filesystem::path path = engine::DataDir::MakeTemp("busrun-sim-test-");
+    ~SimDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+TEST(SimTest, ARefusedArgumentWritesNothing) {
+    SimDataDir dir;
+    {
+        engine::HeadlessDesc desc;
+        desc.dataDir = dir.path;
+        engine::HeadlessRunner runner(desc);
+        game::Zarn_SaveLoad::LoadProgress();
+        game::SaveData::Instance().EnvironmentMode = 1;
+        game::Zarn_SaveLoad::SaveProgress();
+        engine::Prefs::SetInt("PoliceChase", 0);
+        engine::Prefs::Save();
+    }
+    for (auto mutate : {+[](app::SimOptions& o) { o.vehicle = 999; }, +[](app::SimOptions& o) { o.level = 999; }}) {
+        app::SimOptions o;
+        o.mode = 4;
+        o.env = 3;
+        o.dataDir = dir.path.string();
+        mutate(o);
+        int rc = -1;
+        RunJson(o, &rc);
+        EXPECT_EQ(rc, 2);
+    }
+    engine::HeadlessDesc desc;
+    desc.dataDir = dir.path;
+    engine::HeadlessRunner runner(desc);
+    EXPECT_EQ(engine::JsonParse(engine::Prefs::GetString("Json", ""))->at("EnvironmentMode"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("PoliceChase", -1), 0);
+}
+
+TEST(SimTest, TheRunsCompletionEventsReachTheAnalyticsFile) {
+    SimDataDir dir;
+    app::SimOptions o;
+    o.mode = 2;   // the clock ends this run well within the time given
+    o.seed = 2;
+    o.seconds = 300.0;
+    o.dataDir = dir.path.string();
+    int rc = -1;
+    engine::Json r = RunJson(o, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(r["ending"], "clock") << r.dump();
+    std::ifstream in(dir.path / engine::AnalyticsService::kEventsFileName);
+    std::ostringstream events;
+    events << in.rdbuf();
+    EXPECT_NE(events.str().find("\"name\":\"gameplay_time_mode_completed\""), std::string::npos) << events.str();
+    EXPECT_NE(events.str().find("\"name\":\"gameplay_greenland_completed\""), std::string::npos) << events.str();
 }

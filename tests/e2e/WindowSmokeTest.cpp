@@ -14,11 +14,15 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTextures.h"
 #include "engine/render/Screenshot.h"
+#include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/DataDir.h"
+#include "engine/storage/Json.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiWalker.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/core/SaveData.h"
+#include "game/core/Zarn_SaveLoad.h"
 #include "game/gameplay/Zarn_GameController.h"
 #include "scenes/SceneCatalog.h"
 #include "support/LogCapture.h"
@@ -26,6 +30,7 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -263,13 +268,57 @@ TEST(WindowSmokeTest, ScreenshotRefusesBadOptions) {
         {"quality", with([](auto& o) { o.quality = 3; }), "--quality"},
         {"frames", with([](auto& o) { o.frames = 0; }), "--frames"},
         {"scene", with([](auto& o) { o.scene = "NoSuchScene"; }), "unknown scene 'NoSuchScene'"},
+        {"vehicle", with([](auto& o) { o.vehicle = 999; }), "--vehicle 999 does not exist"},
+        {"folder", with([](auto& o) { o.out = "/dev/null/shots/p.png"; }), "/dev/null is not a folder"},
+        {"out is a folder", with([](auto& o) { o.out = (fs::temp_directory_path() / "busrun-folder.png").string(); }), "is a folder"},
     };
+    fs::create_directories(fs::temp_directory_path() / "busrun-folder.png");
     for (const Case& c : cases) {
         const Shot shot = Screenshot(c.options);
         EXPECT_EQ(shot.status, 2) << c.what;
         EXPECT_NE(shot.err.find(c.message), std::string::npos) << c.what << ": " << shot.err;
     }
     EXPECT_FALSE(fs::exists("/tmp/never-written.png"));
+    fs::remove(fs::temp_directory_path() / "busrun-folder.png");
+
+    if (::geteuid() != 0) {   // root writes into read-only folders
+        TempDir dir;
+        fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
+        const Shot shot = Screenshot(with([&](auto& o) { o.out = (dir.path / "p.png").string(); }));
+        EXPECT_EQ(shot.status, 2);
+        EXPECT_NE(shot.err.find("cannot write in " + dir.path.string()), std::string::npos) << shot.err;
+        fs::permissions(dir.path, fs::perms::owner_all);
+    }
+}
+
+// A tap of a name the scene lacks is a bad argument, found before the run stores its choices.
+TEST(WindowSmokeTest, ScreenshotRefusesAnUnknownWidgetBeforeWritingAnything) {
+    REQUIRE_GL();
+    scenes::RegisterAllScenes();
+    TempDir dir;
+    const fs::path data = dir.path / "data";
+    {
+        engine::HeadlessDesc desc;
+        desc.dataDir = data;
+        engine::HeadlessRunner runner(desc);
+        game::Zarn_SaveLoad::LoadProgress();
+        game::SaveData::Instance().EnvironmentMode = 1;
+        game::Zarn_SaveLoad::SaveProgress();
+    }
+    app::ScreenshotOptions o = HighwayShot(dir.path / "never.png", 3);
+    o.mode = 4;
+    o.frames = 1;
+    o.dataDir = data.string();
+    o.clicks = {"PauseBtn", "NoSuchWidget"};
+    const Shot shot = Screenshot(o);
+    EXPECT_EQ(shot.status, 2) << shot.err;
+    EXPECT_NE(shot.err.find("--click 'NoSuchWidget'"), std::string::npos) << shot.err;
+    EXPECT_FALSE(fs::exists(dir.path / "never.png"));
+    engine::HeadlessDesc desc;
+    desc.dataDir = data;
+    engine::HeadlessRunner runner(desc);
+    EXPECT_EQ(engine::JsonParse(engine::Prefs::GetString("Json", ""))->at("EnvironmentMode"), 1);
+    EXPECT_FALSE(engine::Prefs::HasKey("PoliceChase"));
 }
 
 TEST(WindowSmokeTest, ParseScreenSize) {

@@ -133,6 +133,57 @@ TEST(JsonReader, MemberByMemberSkipsWrongMembersAndReadsTheRest) {
     EXPECT_EQ(kept.seats, 3);
 }
 
+// Saved data brings values back into their bounds; a document of content still refuses them.
+TEST(JsonReader, ClampedMembersAndListBounds) {
+    struct Gauge {
+        int level = 5;
+        float volume = 0.5f;
+        std::vector<Wheel> wheels;
+    };
+    const JsonField<Gauge, Wheel> fields[] = {
+        {"level", &Gauge::level, 1, 10, true, engine::JsonOutOfRange::Clamp},
+        {"volume", &Gauge::volume, 0.0, 1.0, true, engine::JsonOutOfRange::Clamp},
+        {"wheels", &Gauge::wheels, 0, 3},
+    };
+    struct Case {
+        const char* text;
+        int level;
+        float volume;
+        std::size_t wheels;
+        std::vector<std::string> clamped;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {R"({"level": 4, "volume": 0.25, "wheels": [{}, {}, {}]})", 4, 0.25f, 3, {}, {}},
+        {R"({"level": -3, "volume": 3})", 1, 1.0f, 0, {"level: -3 set to 1", "volume: 3 set to 1"}, {}},
+        {R"({"level": 99, "volume": -0.5})", 10, 0.0f, 0, {"level: 99 set to 10", "volume: -0.5 set to 0"}, {}},
+        {R"({"wheels": [{}, {}, {}, {}, {"size": 1}]})", 5, 0.5f, 3, {"wheels: 5 entries, the first 3 kept"}, {}},
+        // Beyond what an int holds, or not a number: still faults, the field is left alone.
+        {R"({"level": 99999999999, "volume": "loud"})", 5, 0.5f, 0, {},
+         {"level: integer out of range", "volume: expected a number, found string"}},
+    };
+    for (const Case& c : cases) {
+        Gauge g;
+        JsonReader r(JsonPolicy::MemberByMember, "save");
+        engine::ReadFields(r, Parse(c.text), g, fields);
+        EXPECT_EQ(g.level, c.level) << c.text;
+        EXPECT_FLOAT_EQ(g.volume, c.volume) << c.text;
+        EXPECT_EQ(g.wheels.size(), c.wheels) << c.text;
+        EXPECT_EQ(r.Clamped(), c.clamped) << c.text;
+        EXPECT_EQ(r.Faults(), c.faults) << c.text;
+    }
+
+    LogCapture log;
+    Gauge g;
+    JsonReader whole(JsonPolicy::WholeDocument, "f");
+    engine::ReadFields(whole, Parse(R"({"level": 0, "volume": 0.5, "wheels": [{}, {}, {}, {}]})"), g, fields);
+    EXPECT_EQ(whole.Faults(), (std::vector<std::string>{"f: document: member \"level\" must be from 1 to 10, not 0",
+                                                        "f: document: member \"wheels\" must hold at most 3 entries, not 4"}));
+    EXPECT_TRUE(whole.Clamped().empty());
+    EXPECT_EQ(g.level, 5);
+    EXPECT_TRUE(g.wheels.empty());
+}
+
 TEST(JsonReader, WholeNumbersAreStrictOnlyInWholeDocuments) {
     const Json doc = Parse(R"({"n": 5.0, "big": 18446744073709551615})");
     LogCapture log;

@@ -276,8 +276,9 @@ TEST_F(SettingsStoreTest, OpenFailureRunsFromMemory) {
     store.EndFrame();
     EXPECT_EQ(store.GetInt("ScreenMode"), 1);
     EXPECT_EQ(store.GetString("Name"), "Bo");
-    store.Save();
-    store.Save();
+    // Save tells the truth: nothing of this reached a file.
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());
     EXPECT_EQ(CountLevel(log, LogLevel::Warning, "not saved"), 1);
     EXPECT_EQ(ReadBytes(dir_ / "plain-file"), "x");
 }
@@ -300,12 +301,14 @@ TEST_F(SettingsStoreTest, FailedWritesAreRedoneAtTheNextCommit) {
     store.DeleteKey("Old");
     EXPECT_EQ(CountLevel(log, LogLevel::Error, "will try again"), 1);
     EXPECT_EQ(store.GetInt("FromStore"), 2);
-    store.Save();   // still locked: the retry fails and everything must stay pending
+    // Still locked: the retry fails, everything stays pending, and Save says so.
+    EXPECT_FALSE(store.Save());
     EXPECT_FALSE(log.HasContaining("now saved"));
 
     holder.EndFrame();
-    store.Save();
+    EXPECT_TRUE(store.Save());
     EXPECT_TRUE(log.HasContaining("now saved"));
+    EXPECT_TRUE(store.Save());   // nothing pending is no failure
     holder.Close();
     store.Close();
 

@@ -2,6 +2,7 @@
 
 #include "engine/storage/Sha256.h"
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -202,6 +203,63 @@ TEST_F(SaveDataTest, DefaultRecordHasOneLockPerEnvironment) {
     ASSERT_EQ(s.LevelStatus.size(), 4u);
     for (const auto& st : s.LevelStatus) EXPECT_TRUE(st.locked);
     EXPECT_TRUE(s.Players.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SaveDataTest, CoinsSaturateAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        int coins;
+        long long amount;
+        int expected;
+    } cases[] = {
+        {0, 10, 10},
+        {kMax - 5, 10, kMax},   // a run's coins on an imported fortune
+        {kMax, 1, kMax},
+        {kMax, kMax, kMax},
+        {-50, 20, -30},
+        {kMin + 3, -10, kMin},
+        {100, std::numeric_limits<long long>::max(), kMax},
+        {100, std::numeric_limits<long long>::min(), kMin},
+    };
+    for (const auto& c : cases) {
+        SaveData s;
+        s.Coins = c.coins;
+        s.AddCoins(c.amount);
+        EXPECT_EQ(s.Coins, c.expected) << c.coins << " + " << c.amount;
+        EXPECT_EQ(SaveData::SaturatingAdd(c.coins, c.amount), c.expected);
+    }
+}
+
+TEST_F(SaveDataTest, OutOfRangeValuesAreClampedAndNamed) {
+    SaveData s;
+    std::vector<std::string> clamped;
+    auto problems = s.Overwrite(*engine::JsonParse(R"({"MasterVolume": 3, "LevelsUnlocked": 0, "EventsUnlocked": -4,
+        "Coins": 2147483647, "Players": [{"WatchVideoCount": -2}], "EnvironmentMode": 9})"), &clamped);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(clamped, (std::vector<std::string>{"LevelsUnlocked: 0 set to 1", "EventsUnlocked: -4 set to 0",
+                                                 "MasterVolume: 3 set to 1", "Players[0].WatchVideoCount: -2 set to 0"}));
+    EXPECT_FLOAT_EQ(s.MasterVolume, 1.0f);
+    EXPECT_EQ(s.LevelsUnlocked, 1);
+    EXPECT_EQ(s.EventsUnlocked, 0);
+    EXPECT_EQ(s.Coins, 2147483647);
+    EXPECT_EQ(s.Players.at(0).WatchVideoCount, 0);
+    EXPECT_EQ(s.EnvironmentMode, 9);   // indices stay as saved; screens read them through Safe*()
+
+    // Lists are read up to their bound and no further.
+    engine::Json big = engine::Json::object();
+    big["LevelStatus"] = engine::Json::array();
+    big["Players"] = engine::Json::array();
+    for (int i = 0; i < SaveData::kMaxLevelStatus + 50; ++i) big["LevelStatus"].push_back({{"locked", false}});
+    for (int i = 0; i < SaveData::kMaxPlayers + 1; ++i) big["Players"].push_back({{"playerName", "Bus"}});
+    EXPECT_TRUE(s.Overwrite(big, &clamped).empty());
+    EXPECT_EQ(s.LevelStatus.size(), static_cast<std::size_t>(SaveData::kMaxLevelStatus));
+    EXPECT_EQ(s.Players.size(), static_cast<std::size_t>(SaveData::kMaxPlayers));
+    EXPECT_EQ(clamped, (std::vector<std::string>{"Players: 1001 entries, the first 1000 kept",
+                                                 "LevelStatus: 150 entries, the first 100 kept"}));
 }
 
 } // namespace

@@ -116,6 +116,35 @@ TEST_F(SaveFaultsTest, OneErrorLineNamesEveryBadMember) {
     EXPECT_EQ(SaveData::Instance().LevelsUnlocked, 3);
 }
 
+TEST_F(SaveFaultsTest, OutOfRangeValuesAreClampedWithOneMessageAndStored) {
+    std::string text = R"({"MasterVolume": 3.5, "LevelsUnlocked": -2, "Coins": 40, "LevelStatus": [)";
+    for (int i = 0; i < 5000; ++i) text += std::string(i ? "," : "") + R"({"locked": false})";
+    text += "]}";
+    Prefs::SetString("Json", text);
+    Zarn_SaveLoad::LoadProgress();
+    const SaveData& s = SaveData::Instance();
+    EXPECT_FLOAT_EQ(s.MasterVolume, 1.0f);
+    EXPECT_EQ(s.LevelsUnlocked, 1);
+    EXPECT_EQ(s.Coins, 40);
+    EXPECT_EQ(s.LevelStatus.size(), static_cast<std::size_t>(SaveData::kMaxLevelStatus));
+    int warnings = 0;
+    for (const auto& l : log.Lines()) {
+        if (l.text.find("out of range") == std::string::npos) continue;
+        ++warnings;
+        EXPECT_EQ(l.level, LogLevel::Warning);
+        for (const char* part : {"MasterVolume: 3.5 set to 1", "LevelsUnlocked: -2 set to 1",
+                                 "LevelStatus: 5000 entries, the first 100 kept", "\"Json.bad\""})
+            EXPECT_NE(l.text.find(part), std::string::npos) << part << " in " << l.text;
+    }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(HasError()) << ErrorText();
+    EXPECT_EQ(Prefs::GetString("Json.bad", ""), text);
+    // The stored record is the bounded one now.
+    EXPECT_EQ(StoredJson()["LevelStatus"].size(), static_cast<std::size_t>(SaveData::kMaxLevelStatus));
+    EXPECT_EQ(StoredJson()["MasterVolume"], 1.0);
+    ExpectStoreRepaired();
+}
+
 TEST_F(SaveFaultsTest, ShortLevelStatusIsPaddedWithLockedEntries) {
     Prefs::SetString("Json", R"({"LevelStatus": [{"locked": false}]})");
     Zarn_SaveLoad::LoadProgress();
