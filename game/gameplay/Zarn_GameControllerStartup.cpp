@@ -60,6 +60,8 @@ engine::Sequence Zarn_GameController::Init() {
         gm.Initialized = true;
         Zarn_SaveLoad::LoadProgress();
     }
+    // The saved volume holds from the start of the run, not only once the slider moves.
+    engine::AudioListener::SetVolume(save.MasterVolume);
     if (isDebug) {
         gm.selectedLevel = playLevel - 1;
         gm.selectedPlayer = currentPlayer - 1;
