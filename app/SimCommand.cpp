@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct SimReport {
     int crashes = 0;
     int livesLeft = 0;
     bool chaseStarted = false;
+    std::string objective;   // the level's goal; empty when it has none
+    int objectiveTarget = 0;
+    int objectiveProgress = 0;
+    bool objectiveReached = false;
     std::string ending = "time limit";
 };
 
@@ -197,6 +202,10 @@ void Print(const SimReport& r, std::ostream& out) {
         j["crashes"] = r.crashes;
         j["livesLeft"] = r.livesLeft;
         j["chaseStarted"] = r.chaseStarted;
+        j["objective"] = r.objective;
+        j["objectiveTarget"] = r.objectiveTarget;
+        j["objectiveProgress"] = r.objectiveProgress;
+        j["objectiveReached"] = r.objectiveReached;
         j["ending"] = r.ending;
         out << j.dump() << "\n";
         return;
@@ -217,6 +226,11 @@ void Print(const SimReport& r, std::ostream& out) {
         << "  crashes    " << r.crashes << ", lives left " << r.livesLeft << "\n"
         << "  chase      " << (r.chaseStarted ? "started" : "not started") << ", " << r.policeContacts
         << " contacts, " << PoliceGap(r) << " behind on average\n"
+        << "  objective  "
+        << (r.objective.empty() ? std::string("none")
+                                : r.objective + ", " + std::to_string(r.objectiveProgress) + " / " +
+                                      std::to_string(r.objectiveTarget) + (r.objectiveReached ? ", reached" : ", not reached"))
+        << "\n"
         << "  ended by   " << r.ending << "\n";
 }
 
@@ -299,7 +313,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         }
         if (controller->policeCar && controller->policeCar->activeSelf()) report.chaseStarted = true;
         if (controller->isEnd) {
-            if (controller->timeBased && controller->totalMinutes <= 0 && controller->totalSeconds <= 0)
+            if (controller->ObjectiveReached())
+                report.ending = "objective";
+            else if (controller->timeBased && controller->totalMinutes <= 0 && controller->totalSeconds <= 0)
                 report.ending = "clock";
             else if (bus && bus->_rigid && bus->_rigid->isKinematic)
                 report.ending = "dead zone";
@@ -315,6 +331,12 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     report.simulatedSeconds = std::round((engine::Time::realtimeSinceStartup - start) * 1000.0) / 1000.0;
     report.vehiclesPassed = controller->trafficCount;
     report.livesLeft = pilot.Bus() ? pilot.Bus()->lives : 0;
+    if (const auto& objective = controller->Objective()) {
+        report.objective = objective->Goal();
+        report.objectiveTarget = objective->target;
+        report.objectiveProgress = std::min(controller->ObjectiveProgress(), objective->target);
+        report.objectiveReached = controller->ObjectiveReached();
+    }
     report.coinsAfter = game::SaveData::Instance().Coins;
     // The run's last events wait out the analytics delay (real time, so the end's hold does not
     // stop it); a sim ends once they are delivered.

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/JsonReader.h"
+#include "game/gameplay/LevelObjective.h"
 #include "scenes/props/RoadSegmentProps.h"
 
 #include <array>
@@ -211,6 +212,8 @@ const JsonField<game::LevelRules> kLevelFields[] = {
     {"failOnTimeUp", &game::LevelRules::failOnTimeUp},
     {"showInstruction", &game::LevelRules::showInstruction},
     {"levelInstruction", &game::LevelRules::levelInstruction},
+    {"objective", &game::LevelRules::objective, 0, 0, false},
+    {"objectiveTarget", &game::LevelRules::objectiveTarget, 1, 1000000},
 };
 
 std::string LevelPlace(std::size_t i, const Json&) { return "levels[" + Num(i) + "] (level " + Num(i + 1) + ")"; }
@@ -222,6 +225,9 @@ LevelEntry ReadLevel(JsonReader& r, const Json& e, std::size_t, const std::vecto
     // The time bonus divides by the level's time.
     if (r.faults() == faultsBefore && l.isTimeBased && l.timeInSeconds < 1)
         r.Fault("a timed level (\"isTimeBased\" true) needs \"timeInSeconds\" of at least 1");
+    // Without an objective a run can never complete the level, and the next one never opens.
+    if (!l.objective.empty() && !game::FindObjectiveKind(l.objective))
+        r.Fault("member \"objective\" must be " + game::ObjectiveKindNames() + ", not " + Quoted(l.objective));
 
     ReadPart(r, e, "spawnPoint", [&](JsonReader& s, const Json& spawn) {
         engine::Vec3 p(0.0f);

@@ -238,6 +238,19 @@ void AnimateClock(GameObject& display) {
     pulse.AddTransition(idle).AfterExitTime(1.0f);
 }
 
+// The level's objective beside the lives: the goal, a bar that fills as the run gets there, and
+// the count on it.
+void BuildObjectiveDisplay(Builder& b, Transform& hud) {
+    game::Gameplay_UI& ui = b.controller->gameplay_UI;
+    GameObject* objective = ui::Group(b.s, hud, "ObjectiveDisplay", {kTopLeft, {590, -90}, {380, 110}});
+    Transform& o = objective->transform();
+    ui.objectiveText = ui::Label(b.s, o, "ObjectiveText", "", {{0.5f, 1.0f}, {0, -25}, {380, 50}}, 34);
+    engine::Slider* bar = ui::MakeSlider(b.s, o, "ObjectiveBar", {{0.5f, 0.0f}, {0, 28}, {380, 34}});
+    bar->SetInteractable(false);
+    ui.objectiveBar = bar;
+    ui.objectiveProgress = ui::Label(b.s, o, "ObjectiveProgressText", "", {{0.5f, 0.0f}, {0, 28}, {380, 34}}, 28);
+}
+
 void BuildHud(Builder& b, Transform& canvas) {
     Zarn_GameController& c = *b.controller;
     game::Gameplay_UI& ui = c.gameplay_UI;
@@ -263,6 +276,7 @@ void BuildHud(Builder& b, Transform& canvas) {
 
     ui::Picture(b.s, h, "LivesIcon", "icon_heart", {kTopLeft, {230, -90}, {70, 70}});
     c.livesText = ui::Label(b.s, h, "LivesText", "3", {kTopLeft, {320, -90}, {100, 70}}, 44);
+    BuildObjectiveDisplay(b, h);
 
     GameObject* clock = ui::Group(b.s, h, "TimerDisplay", {kTop, {0, -140}, {320, 80}});
     ui::Picture(b.s, clock->transform(), "TimerIcon", "icon_clock", {{0.0f, 0.5f}, {40, 0}, {60, 60}});

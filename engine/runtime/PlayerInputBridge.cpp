@@ -95,8 +95,10 @@ void PlayerInputBridge::Drive(const std::string& name, HeldButton& button, bool 
 }
 
 void PlayerInputBridge::Pause() {
-    if (Operable(names.pauseButton)) UiInput::Click(names.pauseButton);
-    else if (Operable(names.resumeButton)) UiInput::Click(names.resumeButton);
+    // The resume button first: the pause panel covers the pause button but leaves it active, so
+    // asked first it would take the key and pause the paused game again.
+    if (Operable(names.resumeButton)) UiInput::Click(names.resumeButton);
+    else if (Operable(names.pauseButton)) UiInput::Click(names.pauseButton);
 }
 
 void PlayerInputBridge::Apply(const InputState& state) {

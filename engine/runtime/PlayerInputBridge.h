@@ -17,8 +17,8 @@ class Selectable;
 struct PlayerInputNames {
     std::string laneChangeButton = "LaneChangeBtn";   // held while the tap is held
     std::string hornButton = "HornBtn";               // held while the horn is held
-    std::string pauseButton = "PauseBtn";             // clicked on pause...
-    std::string resumeButton = "ResumeBtn";           // ...or this one while the game is paused
+    std::string pauseButton = "PauseBtn";             // clicked on pause, unless...
+    std::string resumeButton = "ResumeBtn";           // ...this one is up: the game is paused
     std::string steerLeftButton = "SteerLeftBtn";     // the touch scheme's on-screen controls
     std::string steerRightButton = "SteerRightBtn";
     std::string brakeButton = "BrakeBtn";

@@ -23,6 +23,10 @@ struct LevelRules {
     bool failOnTimeUp = false;
     bool showInstruction = false;
     std::string levelInstruction;
+    // What a highway run must do to complete the level: a kind named in LevelObjective.h and
+    // how much of it.
+    std::string objective;
+    int objectiveTarget = 0;
 
     bool operator==(const LevelRules&) const = default;
 };

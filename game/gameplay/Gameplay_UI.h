@@ -38,6 +38,10 @@ struct Gameplay_UI {
     engine::Ref<engine::Text> plusCoins;
     engine::Ref<engine::Text> levelScore;
     engine::Ref<engine::Text> totalCoin;
+    // The level's objective on the play interface: the goal, how far the run has come, and a bar.
+    engine::Ref<engine::Text> objectiveText;
+    engine::Ref<engine::Text> objectiveProgress;
+    engine::Ref<engine::Slider> objectiveBar;
 
     engine::Ref<engine::Image> controlSwitcher;
     engine::Ref<engine::Image> loadingBarFill;

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderSettings.h"
 #include "game/ads/MyAdsManager.h"
+#include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/gameplay/Zarn_GameControllerParts.h"
 
@@ -70,7 +71,10 @@ void Zarn_GameController::Update() {
         }
     }
 
-    if (!isChasing && playerVehicle && !isTrafficHit) {
+    TrackObjective();
+
+    // A chase never starts once the run is over: it would drive onto the result screens.
+    if (!isChasing && playerVehicle && !isTrafficHit && !RunOver(RunningPhase())) {
         if (engine::Rigidbody* body = BusBody();
             body && engine::Magnitude(body->velocity()) > kPoliceTriggerSpeed) {
             StartSequence(kChaseSequence, ActivatePoliceCar());
@@ -80,13 +84,15 @@ void Zarn_GameController::Update() {
 }
 
 bool Zarn_GameController::EnterPhase(RunPhase next) {
-    const RunPhase from = RunningPhase();
     std::optional<float> scale;   // none: the phase keeps the time scale as it was
     bool entered = true;
 
     if (next == RunPhase::Paused) {
+        // A pause lies over driving only. The crash second, the offers and the end screens hold
+        // the game already, and a pause over a pause would invert the clock's flag twice.
+        if (!Driving(phase_)) return false;
         // Pause and resume invert the clock's flag rather than set it: a pair leaves it as it was.
-        if (phase_ != RunPhase::Paused) pausedOver_ = phase_;
+        pausedOver_ = phase_;
         phase_ = RunPhase::Paused;
         timerPaused = !timerPaused;
         scale = 0.0f;
@@ -101,17 +107,26 @@ bool Zarn_GameController::EnterPhase(RunPhase next) {
         Show(gameplay_UI.pausePanel, false);
         phase_ = next;
     } else {
+        if (phase_ == RunPhase::Paused && !Driving(next)) {
+            // What does not drive takes over from the pause: its own panels hold the game, and
+            // no resume may later set time going under them.
+            timerPaused = !timerPaused;
+            engine::AudioListener::pause = false;
+            Show(gameplay_UI.pausePanel, false);
+            phase_ = pausedOver_;
+        }
+        const RunPhase from = RunningPhase();
         switch (next) {
         case RunPhase::Starting:
             scale = 0.0f;
             Show(gameplay_UI.instructionPanel, true);
             break;
         case RunPhase::Playing:
-            if (from == RunPhase::SafeTime || EndScreensBegun(from)) {
-                // The safe period is over. The end screens, if they came first, stay; a pause
-                // over the safe period keeps holding the game.
+            if (RunOver(from)) {
+                entered = false;   // the run ended first; its screens stay
+            } else if (from == RunPhase::SafeTime) {
+                // The safe period is over; a pause over it keeps holding the game.
                 isTrafficHit = false;
-                entered = !EndScreensBegun(from);
             } else {
                 scale = 1.0f;
                 Show(gameplay_UI.instructionPanel, false);
@@ -136,13 +151,16 @@ bool Zarn_GameController::EnterPhase(RunPhase next) {
             scale = 1.0f;
             break;
         case RunPhase::FinalStats:
+            entered = !RunOver(from);
+            if (!entered) break;
             scale = 0.0f;
             Show(reviveInterstitialPanel, false);
-            entered = !EndScreensBegun(from);
-            if (!entered) break;
             if (from == RunPhase::Crashed) Show(gameplay_UI.brokenGlass, false);
             // Leaving the crash for the end screens is declining the revive.
             if (from == RunPhase::Crashed || from == RunPhase::ReviveOffer) isSkippedRevive = true;
+            // A safe countdown or a chase still to come would run on over the end screens.
+            StopSafeTime();
+            StopChase();
             isShowFinal = true;
             break;
         case RunPhase::DoubleCoinsOffer:
@@ -160,7 +178,20 @@ bool Zarn_GameController::EnterPhase(RunPhase next) {
             Show(rewardedInterstitialPanel, false);
             Show(next == RunPhase::Ended ? gameplay_UI.levelCompletePanel : gameplay_UI.successPanel, true);
             break;
+        case RunPhase::LevelWon:
+            entered = Driving(from);
+            if (!entered) break;
+            StopSafeTime();
+            StopChase();
+            Show(chaseText, false);
+            // The clock stops where it is (what is left counts for the time bonus), and the bus,
+            // seeing the run over, coasts out: crashes, dead zones and passes no longer count.
+            timerPaused = true;
+            GameManager::Instance().showStats = true;
+            scale = 1.0f;   // the win delay is scaled: it runs while the bus rolls out
+            break;
         case RunPhase::LevelResult:
+            isEnd = true;
             scale = 0.0f;
             break;
         case RunPhase::Paused:   // handled above
@@ -172,7 +203,8 @@ bool Zarn_GameController::EnterPhase(RunPhase next) {
         else if (entered)
             phase_ = next;
     }
-    if (scale) Time::timeScale = *scale;
+    // A phase refused leaves the time as it was: a won level's roll-out must not stop.
+    if (scale && entered) Time::timeScale = *scale;
     return entered;
 }
 
@@ -199,6 +231,11 @@ engine::Rigidbody* Zarn_GameController::BusBody() {
 void Zarn_GameController::StopChase() {
     Show(policeCar, false);
     StopSequence(kChaseSequence);
+}
+
+void Zarn_GameController::StopSafeTime() {
+    StopSequence(kSafeTimeSequence);
+    if (engine::Text* safe = safeText.get()) safe->gameObject()->SetActive(false);
 }
 
 } // namespace game

@@ -15,10 +15,12 @@
 #include "game/gameplay/Gameplay_Level_Props.h"
 #include "game/gameplay/Gameplay_PlayerProps.h"
 #include "game/gameplay/Gameplay_UI.h"
+#include "game/gameplay/LevelObjective.h"
 #include "game/traffic/TrackSpawner.h"
 #include "game/traffic/TrafficSpawner.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,11 @@ public:
     void SwitchMusic();
     void ShowAds(int id);
 
+    // The level's objective, when it has one, and how far this run has come towards it.
+    const std::optional<LevelObjective>& Objective() const { return objective_; }
+    int ObjectiveProgress() const;
+    bool ObjectiveReached() const { return objectiveReached_; }
+
 private:
     // Where the run is. A pause lies over the phase the run was in; the offers, the safe period
     // and the end screens wait in real time, so the run can move on under a pause.
@@ -198,7 +205,8 @@ private:
         DoubleCoinsOffer,  // the countdown to the double-coins ad
         Ended,             // the run is booked and its result shown
         Doubled,           // the run's coins were paid twice
-        LevelResult,       // a scene level's own result holds the game
+        LevelWon,          // the level is complete: the bus rolls out until its result shows
+        LevelResult,       // the level's own result holds the game
     };
 
     // The one place a phase is entered: it sets the time scale, the phase's panels and the run's
@@ -213,6 +221,10 @@ private:
     static bool EndScreensBegun(RunPhase p) {
         return p == RunPhase::FinalStats || p == RunPhase::DoubleCoinsOffer || Booked(p);
     }
+    static bool LevelDecided(RunPhase p) { return p == RunPhase::LevelWon || p == RunPhase::LevelResult; }
+    static bool RunOver(RunPhase p) { return EndScreensBegun(p) || LevelDecided(p); }
+    // The bus is on the road with time running: the only phases a pause can lie over.
+    static bool Driving(RunPhase p) { return p == RunPhase::Playing || p == RunPhase::SafeTime; }
 
     // Whether a revive asked for now can happen; if not, says why (a run whose time is up goes
     // to its end screens instead).
@@ -221,13 +233,24 @@ private:
     Gameplay_PlayerProps* CurrentPlayerProps();
     engine::Rigidbody* BusBody();
     void StopChase();
+    void StopSafeTime();
     void StartLoading(const char* sceneName);
+
+    // The level's objective: chosen with the level, counted every frame of driving.
+    void SetUpObjective();
+    RunTally Tally() const;
+    void TrackObjective();
+    void ShowObjective(int progress);
 
     engine::Ref<engine::Rigidbody> busBody_;
     int volumeListener_ = 0;
     bool rewardDoubled_ = false;   // the double-coins reward has been paid
     RunPhase phase_ = RunPhase::Starting;
     RunPhase pausedOver_ = RunPhase::Starting;
+    std::optional<LevelObjective> objective_;
+    float objectiveStartZ_ = 0.0f;   // where the bus started down the road
+    int objectiveShown_ = -1;        // the progress the interface shows
+    bool objectiveReached_ = false;
 };
 
 } // namespace game

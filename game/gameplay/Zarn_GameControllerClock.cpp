@@ -57,7 +57,10 @@ engine::Sequence Zarn_GameController::TimeManager() {
     gm.showStats = true;
     MuteSound();
     timeBased = true;
-    if (!isTrafficHit) ShowFinalStats();
+    // While the revive offer is open the end screens wait for its outcome; at any other time,
+    // the safe period after a revive included, time-up ends the run, or nothing else would.
+    const RunPhase run = RunningPhase();
+    if (run != RunPhase::Crashed && run != RunPhase::ReviveOffer) ShowFinalStats();
 }
 
 void Zarn_GameController::AddTime() {

@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kCrashedTextName = "CrashedText";
 constexpr const char* kTimesUp = "TIMES UP!";
+constexpr const char* kLevelComplete = "LEVEL COMPLETE!";
 
 void ShowLabel(const Ref<engine::Text>& label, bool visible) {
     if (engine::Text* text = label.get()) text->gameObject()->SetActive(visible);
@@ -44,15 +45,18 @@ void StopSource(const Ref<engine::AudioSource>& source) {
     if (engine::AudioSource* s = source.get()) s->Stop();
 }
 
-void ShowTimesUp() {
+// The result panel's headline.
+void ShowCrashedText(const char* headline) {
     GameObject* crashed = engine::FindGameObject(kCrashedTextName);
     engine::Text* text = crashed ? crashed->GetComponent<engine::Text>() : nullptr;
     if (!text) {
-        Log::Warning(std::string("No text object named \"") + kCrashedTextName + "\" to show " + kTimesUp);
+        Log::Warning(std::string("No text object named \"") + kCrashedTextName + "\" to show " + headline);
         return;
     }
-    text->SetText(kTimesUp);
+    text->SetText(headline);
 }
+
+void ShowTimesUp() { ShowCrashedText(kTimesUp); }
 
 void ShowCoins(const Gameplay_UI& ui) {
     const int coins = SaveData::Instance().Coins;
@@ -67,7 +71,7 @@ void Zarn_GameController::LivesDeduct(int l) { ShowNumber(livesText, l); }
 void Zarn_GameController::ShowReviveScreen() {
     const RunPhase run = RunningPhase();
     if (ReviveOpen(run)) return;
-    if (EndScreensBegun(run)) {
+    if (RunOver(run)) {
         // The end screens already own the scene; a late crash cannot reopen the offer.
         Log::Info("Revive offer not opened: the run has already ended");
         return;
@@ -150,7 +154,7 @@ void Zarn_GameController::ReviveInterstitial() {
     EnterPhase(RunPhase::SafeTime);
     Zarn_AdsManager::ShowBanner();
     UnmuteSound();
-    StartSequence("SafeTime", SafeTime());
+    StartSequence(kSafeTimeSequence, SafeTime());
 }
 
 engine::Sequence Zarn_GameController::SafeTime() {
@@ -165,8 +169,7 @@ engine::Sequence Zarn_GameController::SafeTime() {
     ShowText(safeText, "YOU'RE ON YOUR OWN!");
     co_await WaitRealtime(1.0f);
     ShowLabel(safeText, false);
-    EnterPhase(RunPhase::Playing);
-    StartSequence(kChaseSequence, ActivatePoliceCar());
+    if (EnterPhase(RunPhase::Playing)) StartSequence(kChaseSequence, ActivatePoliceCar());
 }
 
 // Declining is going to the end screens; the phase records that the revive was turned down.
@@ -228,7 +231,8 @@ void Zarn_GameController::DoubleYourReward() {
 
 void Zarn_GameController::GameEndNormal() {
     Log::Info("a3");
-    if (Booked(RunningPhase())) return;
+    // Booked once per run; a level already won was booked by its win.
+    if (const RunPhase run = RunningPhase(); Booked(run) || LevelDecided(run)) return;
     EnterPhase(RunPhase::Ended);
 
     SaveData& save = SaveData::Instance();
@@ -251,10 +255,25 @@ void Zarn_GameController::GameEndNormal() {
 void Zarn_GameController::LevelComplete() {
     Gameplay_Level_Props* level = CurrentLevelProps();
     if (!level) return;
+    // Won once, and only on the road: a run that has ended or is already won pays nothing more.
+    if (!EnterPhase(RunPhase::LevelWon)) {
+        Log::Warning("Level complete ignored: the run is no longer on the road");
+        return;
+    }
     if (Gameplay_PlayerProps* vehicle = CurrentPlayerProps()) Show(vehicle->playerControls, false);
-    SaveData::Instance().Coins += level->winReward;
+    SaveData& save = SaveData::Instance();
+    const int rewardBefore = totalReward;
+    save.Coins += level->winReward;
     totalReward += level->winReward;
+    // The coins the run earned on the road are booked with the win, as every other end books them.
+    save.Coins += coinCount;
     CalculateRewardAmount();
+    ShowNumber(gameplay_UI.levelScore, trafficCount);
+    if (coinCount > 0) {
+        const int earned = coinCount + totalReward - rewardBefore;
+        ShowNumber(gameplay_UI.levelCompleteCoins, earned);
+        ShowNumber(gameplay_UI.gameCompleteCoins, earned);
+    }
     StartSequence("LevelCompleteAction", LevelCompleteAction());
 }
 
@@ -300,10 +319,10 @@ engine::Sequence Zarn_GameController::LevelCompleteAction() {
         AnalyticsEvents::SendIfNamed(AnalyticsEvents::GameplayLevelCompleted(currentLevel + 1),
                                      AnalyticsEvents::kStarted);
         Show(gameplay_UI.levelCompletePanel, true);
-        if (timeBased) ShowTimesUp();
+        ShowCrashedText(timeBased ? kTimesUp : kLevelComplete);
     }
     if (save.Coins < 0) save.Coins = 0;
-    ShowNumber(gameplay_UI.totalCoins, save.Coins);
+    ShowCoins(gameplay_UI);
     Zarn_SaveLoad::SaveProgress();
     EnterPhase(RunPhase::LevelResult);
     SetAdaptiveBannerAfterFullScreenAd(true);

@@ -34,6 +34,12 @@ void HideAdaptiveBanner() {
 } // namespace
 
 void Zarn_GameController::PauseGame() {
+    if (!Driving(phase_)) {
+        // Already paused (a second press must not pause again), or the crash, an offer or a
+        // result holds the game with its own panel.
+        Log::Info("Pause ignored: the game is not being driven");
+        return;
+    }
     if (MyAdsManager::Instance()) {
         Zarn_AdsManager::HideBanner();
         SetAdaptiveBannerAfterFullScreenAd(true);
@@ -43,7 +49,11 @@ void Zarn_GameController::PauseGame() {
 }
 
 void Zarn_GameController::ResumeGame() {
-    if (phase_ == RunPhase::Paused) EnterPhase(pausedOver_);
+    if (phase_ != RunPhase::Paused) {
+        Log::Info("Resume ignored: the game is not paused");
+        return;
+    }
+    EnterPhase(pausedOver_);
     if (MyAdsManager* ads = MyAdsManager::Instance()) {
         ads->showAdaptiveBannerAfterFullScreenAd = false;
         ads->HideAdaptiveBanner();

@@ -27,6 +27,7 @@ using Phase = AnalyticsEvents::Phase;
 
 inline constexpr const char* kChaseSequence = "ActivatePoliceCar";
 inline constexpr const char* kClockSequence = "TimeManager";
+inline constexpr const char* kSafeTimeSequence = "SafeTime";
 
 inline void Show(const engine::Ref<engine::GameObject>& object, bool visible) {
     if (engine::GameObject* g = object.get()) g->SetActive(visible);

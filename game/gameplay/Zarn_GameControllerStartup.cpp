@@ -60,6 +60,8 @@ engine::Sequence Zarn_GameController::Init() {
         gm.Initialized = true;
         Zarn_SaveLoad::LoadProgress();
     }
+    // The saved volume holds from the start of the run, not only once the slider moves.
+    engine::AudioListener::SetVolume(save.MasterVolume);
     if (isDebug) {
         gm.selectedLevel = playLevel - 1;
         gm.selectedPlayer = currentPlayer - 1;
@@ -77,6 +79,7 @@ engine::Sequence Zarn_GameController::Init() {
     }
     currentPlayer = gm.selectedPlayer;
     ShowNumber(gameplay_UI.gameLevel, currentLevel + 1);
+    SetUpObjective();
     ShowNumber(gameplay_UI.totalCoins, save.Coins);
     if (engine::Text* clock = gameplay_UI.levelTime.get())
         if (engine::Transform* parent = clock->transform().parent()) parent->gameObject()->SetActive(false);
@@ -113,6 +116,7 @@ engine::Sequence Zarn_GameController::Init() {
             busBody_.reset();
             if (trackSpawner) trackSpawner->_Target = bus;
             if (trafficSpawner) trafficSpawner->_Target = bus;
+            objectiveStartZ_ = at.position().z;
         }
     } else {
         Log::Warning("No vehicle entry " + std::to_string(currentPlayer) + " among " +
@@ -322,7 +326,7 @@ void Zarn_GameController::SetMaterials() {
 }
 
 void Zarn_GameController::StartPlaying() {
-    EnterPhase(RunPhase::Playing);
+    if (!EnterPhase(RunPhase::Playing)) return;
     if (Gameplay_Level_Props* level = CurrentLevelProps(); level && level->isTimeBased)
         StartSequence(kClockSequence, TimeManager());
 }

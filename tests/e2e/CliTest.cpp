@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 #include "engine/storage/DataDir.h"
+#include "engine/storage/Json.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -168,5 +169,26 @@ TEST(CliTest, ARefusedCommandLeavesNoDataFolderBehind) {
     EXPECT_EQ(blocked.status, 2);
     EXPECT_NE(blocked.err.find("cannot use data folder '/dev/null/data': /dev/null is not a folder"), std::string::npos)
         << blocked.err;
+}
+
+// The first level's objective, reached by a simulated run, opens the second level in the save
+// that the next start of the game reads.
+TEST(CliTest, ASimulatedRunReachesLevelOnesObjectiveAndOpensLevelTwo) {
+    const std::filesystem::path dir = engine::DataDir::MakeTemp("busrun-objective-");
+    const CliResult sim = RunCli({"sim", "--mode", "0", "--level", "0", "--seconds", "900", "--seed", "2", "--json",
+                                  "--data-dir", dir.string()});
+    ASSERT_EQ(sim.status, 0);
+    const auto report = engine::JsonParse(sim.out);
+    ASSERT_TRUE(report && report->is_object()) << sim.out;
+    EXPECT_EQ((*report)["ending"], "objective");
+    EXPECT_EQ((*report)["objectiveReached"], true);
+    EXPECT_FALSE((*report)["objective"].get<std::string>().empty());
+    EXPECT_EQ((*report)["objectiveProgress"], (*report)["objectiveTarget"]);
+
+    const CliResult show = RunCli({"save", "show", "--data-dir", dir.string()});
+    ASSERT_EQ(show.status, 0);
+    const auto save = engine::JsonParse(show.out);
+    ASSERT_TRUE(save && save->is_object()) << show.out;
+    EXPECT_EQ((*save)["LevelsUnlocked"], 2);
     std::filesystem::remove_all(dir);
 }

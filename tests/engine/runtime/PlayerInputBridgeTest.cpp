@@ -149,6 +149,20 @@ TEST_F(PlayerInputBridgeTest, PauseClicksPauseOrResumeAndQuietlySkipsHiddenButto
                              [](const auto& l) { return l.level != LogLevel::Info; }));
 }
 
+// The pause panel covers the pause button without hiding it: while the panel's resume button is
+// up, the key is the resume, never a second pause.
+TEST_F(PlayerInputBridgeTest, PauseKeyResumesWhileTheResumeButtonIsUp) {
+    int pDowns = 0, pUps = 0, pauses = 0, rDowns = 0, rUps = 0, resumes = 0;
+    MakeButton("PauseBtn", pDowns, pUps, pauses);
+    MakeButton("ResumeBtn", rDowns, rUps, resumes);
+    runner.RunFrames(1);
+    InputState s;
+    s.pausePressed = true;
+    bridge.Apply(s);
+    EXPECT_EQ(pauses, 0);
+    EXPECT_EQ(resumes, 1);
+}
+
 TEST_F(PlayerInputBridgeTest, DrivesTheCurrentPlayerInTheSelectedScheme) {
     VehicleRig::CreateBus(scene(), "Bus", Vec3(0.0f, VehicleRig::kBusRideHeight, 0.0f));
     int d = 0, u = 0, c = 0;

@@ -154,6 +154,15 @@ TEST_F(ControllerStartup, VolumeSliderShowsTheSavedVolumeAndDrivesTheListener) {
     EXPECT_FLOAT_EQ(SaveData::Instance().MasterVolume, 0.7f);
 }
 
+TEST_F(ControllerStartup, SavedVolumeHoldsFromTheStartOfTheRun) {
+    SaveData::Instance().MasterVolume = 0.3f;
+    game::Zarn_SaveLoad::SaveProgress();
+    SaveData::Instance() = SaveData{};
+    c->gameplay_UI.volumeSlider = nullptr;   // applied whether or not the scene has a slider
+    Begin();
+    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.3f);
+}
+
 TEST_F(ControllerStartup, RearViewMirrorOnlyInPoliceChaseRuns) {
     for (int chase : {0, 1}) {
         TearDown();

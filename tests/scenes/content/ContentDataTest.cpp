@@ -166,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadMember{"levels.json", "/levels/2/spawnPoint/yaw", "90", {"levels[2]", "spawnPoint", "\"yaw\""}},
         BadMember{"levels.json", "/levels/7/spawnPoint", "", {"levels[7] (level 8)", "\"spawnPoint\" is missing"}},
         BadMember{"levels.json", "/levels/1/isTimeBased", "1", {"levels[1]", "\"isTimeBased\"", "true or false"}},
+        BadMember{"levels.json", "/levels/2/objective", "\"fly\"", {"levels[2] (level 3)", "\"objective\"", "\"fly\""}},
+        BadMember{"levels.json", "/levels/4/objective", "", {"levels[4]", "\"objective\" is missing"}},
+        BadMember{"levels.json", "/levels/6/objectiveTarget", "0", {"levels[6]", "\"objectiveTarget\""}},
         BadMember{"environments.json", "/environments/3", "", {"document", "4 entries, not 3"}},
         BadMember{"environments.json", "/environments/1/name", "\"Desert\"", {"environments[1] (Snow)", "\"name\""}},
         BadMember{"environments.json", "/environments/2/fog/density", "-0.5", {"environments[2] (City) fog", "\"density\""}},
@@ -188,13 +191,14 @@ TEST(ContentData, EveryLevelMemberLandsInItsField) {
         "winReward": 1, "loseReward": 2, "isKillingIncluded": true, "targetsToKill": 3, "perKillReward": 4,
         "isObjecttiveIncluded": true, "totalObjectives": 5, "perObjectiveReward": 6, "isTimeBased": true,
         "timeInSeconds": 7, "timeReward": 8, "failOnTimeUp": true, "showInstruction": false,
-        "levelInstruction": "Go.", "spawnPoint": {"position": [-2.5, 1.5, 30.0], "yaw": -10.0}})");
+        "levelInstruction": "Go.", "objective": "distance", "objectiveTarget": 9,
+        "spawnPoint": {"position": [-2.5, 1.5, 30.0], "yaw": -10.0}})");
     LogCapture log;
     auto levels = ContentData::ParseLevels(doc.dump(), "levels.json");
     ASSERT_TRUE(levels);
     EXPECT_TRUE(log.Lines().empty());
 
-    const scenes::LevelEntry expected{{1, 2, true, 3, 4, true, 5, 6, true, 7, 8, true, false, "Go."},
+    const scenes::LevelEntry expected{{1, 2, true, 3, 4, true, 5, 6, true, 7, 8, true, false, "Go.", "distance", 9},
                                       engine::Vec3(-2.5f, 1.5f, 30.0f),
                                       -10.0f};
     EXPECT_TRUE((*levels)[0] == expected);

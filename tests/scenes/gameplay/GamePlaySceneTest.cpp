@@ -110,6 +110,10 @@ TEST_F(GamePlayScene, StartUpPlacesTheBusLaysTheRoadAndSendsTheStartEvents) {
     EXPECT_EQ(c->policeCar->tag, "Police");
     EXPECT_EQ(c->gameplay_UI.levelTime->transform().parent()->gameObject()->activeSelf(), false);
     EXPECT_EQ(c->gameplay_UI.gameLevel->text, "2");
+    // The level's objective on the interface, with nothing done yet.
+    ASSERT_TRUE(game::LevelObjective::Of(level));
+    EXPECT_EQ(c->gameplay_UI.objectiveText->text, game::LevelObjective::Of(level)->Goal());
+    EXPECT_TRUE(c->gameplay_UI.objectiveBar->gameObject()->activeInHierarchy());
     EXPECT_TRUE(log.HasContaining("gameplay_oneway_mode_started"));
     EXPECT_TRUE(log.HasContaining("gameplay_greenland_started"));
 }
