@@ -117,6 +117,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnOriginShift(const engine::Vec3& offset) override;
 
     // Start-up and settings.
     engine::Sequence Init();
@@ -248,7 +249,7 @@ private:
     RunPhase phase_ = RunPhase::Starting;
     RunPhase pausedOver_ = RunPhase::Starting;
     std::optional<LevelObjective> objective_;
-    float objectiveStartZ_ = 0.0f;   // where the bus started down the road
+    float objectiveStartZ_ = 0.0f;   // where the bus started down the road (moves with the world)
     int objectiveShown_ = -1;        // the progress the interface shows
     bool objectiveReached_ = false;
 };

@@ -41,6 +41,8 @@ RunTally Zarn_GameController::Tally() const {
     return tally;
 }
 
+void Zarn_GameController::OnOriginShift(const engine::Vec3& offset) { objectiveStartZ_ += offset.z; }
+
 int Zarn_GameController::ObjectiveProgress() const { return objective_ ? objective_->Progress(Tally()) : 0; }
 
 void Zarn_GameController::TrackObjective() {

@@ -3,6 +3,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/traffic/TrackSpawner.h"
+#include "scenes/ContentData.h"
 
 #include <cmath>
 
@@ -51,6 +52,36 @@ TEST_F(HighwayFlow, ARunPastTwoHundredThousandUnitsStaysNearTheOrigin) {
     EXPECT_TRUE(engine::Physics::Raycast(BusAt() + Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 10.0f))
         << "there is road under the bus";
     EXPECT_GT(track->trackPosition.z, BusAt().z) << "the road goes on ahead";
+}
+
+} // namespace
+} // namespace highway_e2e
+
+namespace highway_e2e {
+namespace {
+
+// A distance objective longer than the stretch after which the world comes back counts the road
+// driven, not where the bus happens to stand: it is reached when the bus has covered it.
+TEST_F(HighwayFlow, ADistanceObjectiveCountsTheRoadDrivenAcrossOriginShifts) {
+    const auto& levels = scenes::ContentData::Shared().levels;
+    int level = -1;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].objective == "distance" && levels[i].objectiveTarget > 8000) level = static_cast<int>(i);
+    ASSERT_GE(level, 0) << "a level with a long distance objective";
+    Start(0, false, level);
+    Traffic()->gameObject()->SetActive(false);
+    auto* car = busObject->GetComponent<engine::VehicleController>();
+    engine::World& world = runner->world();
+    const double start = BusAt().z - world.originShift().z;
+    double covered = 0.0;
+    for (int frame = 0; frame < 100000 && !c->ObjectiveReached(); ++frame) {
+        car->input.throttle = 1.0f;
+        Frames(1);
+        covered = BusAt().z - world.originShift().z - start;
+    }
+    ASSERT_TRUE(c->ObjectiveReached());
+    EXPECT_NE(world.originShift().z, 0.0f) << "the world came back on the way";
+    EXPECT_NEAR(covered, levels[static_cast<std::size_t>(level)].objectiveTarget, 100.0);
 }
 
 } // namespace
