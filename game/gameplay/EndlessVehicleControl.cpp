@@ -322,6 +322,10 @@ void EndlessVehicleControl::OnTriggerExit(engine::Collider& other) {
     if (isFinished || GameManager::Instance().showStats) return;
     // A vehicle switched off beside the bus (a crash, a dead zone) was not passed.
     if (!other.enabled || !other.gameObject()->activeInHierarchy()) return;
+    // Leaving the volume through its front means the car went past the bus (after a crash the
+    // bus is slow): only a car left behind was passed.
+    const engine::Vec3 toCar = other.transform().position() - transform().position();
+    if (glm::dot(toCar, transform().forward()) > 0.0f) return;
     if (Zarn_GameController* controller = gameController.get()) controller->AddCoins();
 }
 

@@ -76,6 +76,7 @@ TEST(SimTest, BadArgumentsExitWithTwo) {
 TEST(SimTest, EveryCarTheBusGoesPastIsPaidFor) {
     app::SimOptions o;
     o.mode = 1, o.env = 2, o.seconds = 120.0, o.seed = 1;
+    o.level = 11;   // a long distance objective: the run is not over before the count is
     engine::Json r = RunJson(o);
     ASSERT_TRUE(r.is_object());
     ASSERT_TRUE(r.contains("vehiclesOvertaken")) << r.dump();

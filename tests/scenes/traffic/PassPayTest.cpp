@@ -70,5 +70,19 @@ TEST(PassingTraffic, EveryCarPassedOnTheRoadPaysWhicheverLaneItIsIn) {
     }
 }
 
+// A car that overtakes the bus leaves it behind: the bus leaves the car's volume through its
+// front, and that pays nothing.
+TEST(PassingTraffic, ACarThatOvertakesTheBusPaysNothing) {
+    TrafficScene t;
+    t.Lanes();
+    TrafficVehicle* car = t.Car(1, -20.0f, scenes::TrafficCarKind::Sedan);
+    t.Frames(1);
+    PayingBus bus(t);
+    car->maximumSpeed = 40.0f;   // far faster than the bus rolling at its start speed
+    ASSERT_TRUE(t.runner.RunUntil([&] { return Z(car->gameObject()) > Z(bus.bus) + 30.0f; }, 15.0)) << "it never got past";
+    EXPECT_EQ(bus.controller->trafficCount, 0);
+    EXPECT_EQ(bus.controller->coinCount, 0);
+}
+
 } // namespace
 } // namespace traffic_test
