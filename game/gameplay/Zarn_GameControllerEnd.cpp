@@ -220,13 +220,13 @@ void Zarn_GameController::DoubleYourReward() {
     rewardDoubled_ = true;
     // If the run was already booked once (the offer skipped while the reward was on its way),
     // only the second share is still owed.
-    const int owed = RunningPhase() == RunPhase::Ended ? coinCount : 2 * coinCount;
+    const long long owed = RunningPhase() == RunPhase::Ended ? coinCount : 2LL * coinCount;
     EnterPhase(RunPhase::Doubled);
     SaveData& save = SaveData::Instance();
-    save.Coins += owed;
+    save.AddCoins(owed);
     Zarn_SaveLoad::SaveProgress();
     ShowCoins(gameplay_UI);
-    ShowNumber(gameplay_UI.levelCompleteCoins, 2 * coinCount);
+    ShowNumber(gameplay_UI.levelCompleteCoins, SaveData::SaturatingAdd(coinCount, coinCount));
 }
 
 void Zarn_GameController::GameEndNormal() {
@@ -236,7 +236,7 @@ void Zarn_GameController::GameEndNormal() {
     EnterPhase(RunPhase::Ended);
 
     SaveData& save = SaveData::Instance();
-    save.Coins += coinCount;
+    save.AddCoins(coinCount);
     ShowNumber(gameplay_UI.levelScore, trafficCount);
     ShowNumber(gameplay_UI.levelCompleteCoins, coinCount);
     ShowCoins(gameplay_UI);
@@ -263,10 +263,10 @@ void Zarn_GameController::LevelComplete() {
     if (Gameplay_PlayerProps* vehicle = CurrentPlayerProps()) Show(vehicle->playerControls, false);
     SaveData& save = SaveData::Instance();
     const int rewardBefore = totalReward;
-    save.Coins += level->winReward;
+    save.AddCoins(level->winReward);
     totalReward += level->winReward;
     // The coins the run earned on the road are booked with the win, as every other end books them.
-    save.Coins += coinCount;
+    save.AddCoins(coinCount);
     CalculateRewardAmount();
     ShowNumber(gameplay_UI.levelScore, trafficCount);
     if (coinCount > 0) {
@@ -296,7 +296,7 @@ void Zarn_GameController::CalculateRewardAmount() {
     const int e = static_cast<int>(b + (a + c));
 
     SaveData& save = SaveData::Instance();
-    save.Coins += e;
+    save.AddCoins(e);
     totalReward += e;
     const std::string shown = GeneralNumber(b + (c + (a + static_cast<float>(level->winReward))));
     ShowText(gameplay_UI.levelCompleteCoins, shown);
@@ -333,7 +333,7 @@ void Zarn_GameController::LevelFailed() {
     Gameplay_Level_Props* level = CurrentLevelProps();
     if (!level) return;
     CalculateRewardAmount();
-    SaveData::Instance().Coins += level->loseReward;
+    SaveData::Instance().AddCoins(level->loseReward);
     // Booked now: a player who closes the game on the fail panel keeps the lose reward.
     Zarn_SaveLoad::SaveProgress();
     level->timeReward = 0;

@@ -255,8 +255,8 @@ void Zarn_GameController::hornReleased() { hornPressed = false; }
 
 void Zarn_GameController::AddCoins() {
     canUpdate = true;
-    coinsToAdd += 10;
-    coinCount += 10;
+    coinsToAdd = SaveData::SaturatingAdd(coinsToAdd, 10);
+    coinCount = SaveData::SaturatingAdd(coinCount, 10);
     trafficCount += 1;
 }
 

@@ -1,5 +1,7 @@
 #include "ControllerTestScene.h"
 
+#include <limits>
+
 namespace controller_test {
 namespace {
 
@@ -45,6 +47,19 @@ TEST_F(ControllerEnd, ResultBooksTheRunOnceAndShowsIt) {
     EXPECT_EQ(Events(), (Strings{"gameplay_twoway_mode_completed=completed", "gameplay_city_completed=completed"}));
     Reload();
     EXPECT_EQ(SaveData::Instance().Coins, 130);
+}
+
+// Coins near the integer limit (an import may hold them) stay at the limit when a run books
+// more, and the result shows them as they are: no wrap to a negative total.
+TEST_F(ControllerEnd, CoinsNearTheLimitSaturateWhenARunBooksThem) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    SaveData::Instance().Coins = kMax - 15;
+    Pass(3);
+    c->GameEndNormal();
+    EXPECT_EQ(SaveData::Instance().Coins, kMax);
+    EXPECT_EQ(TextOf(c->gameplay_UI.totalCoins), std::to_string(kMax));
+    Reload();
+    EXPECT_EQ(SaveData::Instance().Coins, kMax);
 }
 
 TEST_F(ControllerEnd, PoliceChaseEndSendsOnlyTheEnvironmentEvent) {
