@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -98,6 +100,7 @@ protected:
         }
         return layer_->ProcessEvent(e);
     }
+    bool Send(const SDL_Event& e) { return layer_->ProcessEvent(e); }
     // The colour at a window point (y down), 0..255 per channel.
     std::array<int, 3> Pixel(int x, int y) {
         unsigned char px[4] = {};
@@ -199,6 +202,28 @@ TEST_F(ImGuiLayerTest, FocusRingFollowsTheKeysAndHidesWhenTheMouseMoves) {
     EXPECT_FALSE(UiFocus::ringVisible());
     Frame();
     EXPECT_EQ(Pixel(346, 440), blue);
+}
+
+TEST_F(ImGuiLayerTest, NameFieldPressedFromTheKeyboardTakesTypedText) {
+    GameObject* g = Widget("InputName", {900.0f, 500.0f}, {600.0f, 120.0f});
+    g->AddComponent<Image>()->sprite = "panel";
+    auto* field = g->AddComponent<InputField>();
+    runner.RunFrames(1);
+    UiFocus::Navigate(UiNavigation::Down);
+    ASSERT_TRUE(UiFocus::Navigate(UiNavigation::Press));
+    ASSERT_TRUE(field->isFocused());
+    Frame();
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "Ada");
+    EXPECT_TRUE(Send(typed));
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    EXPECT_TRUE(Send(enter));   // ends the edit; the key never reaches the game
+    EXPECT_EQ(field->text(), "Ada");
+    EXPECT_FALSE(field->isFocused());
 }
 
 TEST_F(ImGuiLayerTest, PortraitCanvasIsLetterboxedAndTakesThePointerWhereItIsDrawn) {
