@@ -43,7 +43,9 @@ struct InputState {
     bool KeyPressed(int scancode) const {
         return scancode >= 0 && scancode < kKeyCount && keysPressed.test(scancode);
     }
-    bool PadHeld(int button) const { return button >= 0 && button < kPadButtonCount && padButtonsHeld.test(button); }
+    bool PadHeld(int button) const {
+        return button >= 0 && button < kPadButtonCount && padButtonsHeld.test(button);
+    }
     bool PadPressed(int button) const {
         return button >= 0 && button < kPadButtonCount && padButtonsPressed.test(button);
     }

@@ -140,8 +140,9 @@ void ImGuiLayer::Draw(World& world, int drawableWidth, int drawableHeight) {
     painter_.Begin(ImGui::GetBackgroundDrawList(), small_, large_, screen);
     Selectable* focus = UiFocus::ringVisible() ? UiFocus::Current() : nullptr;
     painter_.SetFocus(focus ? focus->gameObject() : nullptr);
+    // A name field pressed from the keyboard: the keys now type into it.
     if (auto* field = dynamic_cast<InputField*>(focus); field && field->isFocused() && focused_.get() != field) {
-        focused_ = field;   // pressed from the keyboard: the keys now type into it
+        focused_ = field;
         SDL_StartTextInput();
     }
     walker_.Walk(world, screen, painter_);

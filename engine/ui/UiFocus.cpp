@@ -70,12 +70,13 @@ Vec2 ScreenSize() {
 // Rows top to bottom, each left to right; a centre within half a widget's height of its row's
 // first centre shares the row, so a slightly taller neighbour does not start a row of its own.
 void SortReadingOrder(std::vector<Candidate>& c) {
-    std::stable_sort(c.begin(), c.end(), [](const Candidate& a, const Candidate& b) { return a.centre.y < b.centre.y; });
-    for (std::size_t row = 0; row < c.size();) {
-        std::size_t end = row + 1;
-        while (end < c.size() && c[end].centre.y - c[row].centre.y <= 0.5f * c[row].height) ++end;
-        std::stable_sort(c.begin() + static_cast<std::ptrdiff_t>(row), c.begin() + static_cast<std::ptrdiff_t>(end),
-                         [](const Candidate& a, const Candidate& b) { return a.centre.x < b.centre.x; });
+    const auto higher = [](const Candidate& a, const Candidate& b) { return a.centre.y < b.centre.y; };
+    const auto lefter = [](const Candidate& a, const Candidate& b) { return a.centre.x < b.centre.x; };
+    std::stable_sort(c.begin(), c.end(), higher);
+    for (auto row = c.begin(); row != c.end();) {
+        auto end = row + 1;
+        while (end != c.end() && end->centre.y - row->centre.y <= 0.5f * row->height) ++end;
+        std::stable_sort(row, end, lefter);
         row = end;
     }
 }
@@ -97,11 +98,11 @@ std::vector<Candidate>& Gather() {
     return f.candidates;
 }
 
-int IndexOf(const std::vector<Candidate>& c, const Selectable* s) {
-    if (!s) return -1;
-    for (std::size_t i = 0; i < c.size(); ++i)
-        if (c[i].widget == s) return static_cast<int>(i);
-    return -1;
+// Where s stands in c; c.size() when it is not there.
+std::size_t IndexOf(const std::vector<Candidate>& c, const Selectable* s) {
+    std::size_t i = 0;
+    while (i < c.size() && (!s || c[i].widget != s)) ++i;
+    return s ? i : c.size();
 }
 
 // The nearest candidate whose centre lies within 45 degrees of dir from `from`, or null.
@@ -171,7 +172,9 @@ constexpr Binding kBindings[] = {
     {UiNavigation::Down, {SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
     {UiNavigation::Left, {SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
     {UiNavigation::Right, {SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
-    {UiNavigation::Press, {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE}, SDL_CONTROLLER_BUTTON_A},
+    {UiNavigation::Press,
+     {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE},
+     SDL_CONTROLLER_BUTTON_A},
     {UiNavigation::Back, {SDL_SCANCODE_ESCAPE}, SDL_CONTROLLER_BUTTON_B},
 };
 
@@ -182,24 +185,24 @@ bool UiFocus::Navigate(UiNavigation step) {
     std::vector<Candidate>& c = Gather();
     if (step == UiNavigation::Back) return Back(c);
     if (c.empty()) return false;
-    const int at = IndexOf(c, f.current.get());
-    if (at < 0 || !f.ringVisible) {
-        if (at < 0) f.current = c.front().widget;
+    const std::size_t n = c.size(), at = IndexOf(c, f.current.get());
+    if (at == n || !f.ringVisible) {
+        if (at == n) f.current = c.front().widget;
         f.ringVisible = true;
         return true;
     }
-    const int n = static_cast<int>(c.size());
-    Selectable& focused = *c[static_cast<std::size_t>(at)].widget;
+    Selectable& focused = *c[at].widget;
     switch (step) {
-    case UiNavigation::Next: f.current = c[static_cast<std::size_t>((at + 1) % n)].widget; return true;
-    case UiNavigation::Previous: f.current = c[static_cast<std::size_t>((at + n - 1) % n)].widget; return true;
+    case UiNavigation::Next: f.current = c[(at + 1) % n].widget; return true;
+    case UiNavigation::Previous: f.current = c[(at + n - 1) % n].widget; return true;
     case UiNavigation::Press: return Tap(focused);
     case UiNavigation::Left:
     case UiNavigation::Right:
-        if (auto* slider = dynamic_cast<Slider*>(&focused)) return Step(*slider, step == UiNavigation::Right ? 1.0f : -1.0f);
+        if (auto* slider = dynamic_cast<Slider*>(&focused))
+            return Step(*slider, step == UiNavigation::Right ? 1.0f : -1.0f);
         [[fallthrough]];
     default:
-        if (const Candidate* to = Nearest(c, c[static_cast<std::size_t>(at)], Direction(step))) {
+        if (const Candidate* to = Nearest(c, c[at], Direction(step))) {
             f.current = to->widget;
             return true;
         }
@@ -229,7 +232,8 @@ UiFocus::FrameResult UiFocus::HandleInput(const InputState& input) {
 Selectable* UiFocus::Current() {
     Selectable* s = g_focus->current.get();
     if (!s || !s->IsInteractable()) return nullptr;
-    return IndexOf(Gather(), s) >= 0 ? s : nullptr;
+    const std::vector<Candidate>& c = Gather();
+    return IndexOf(c, s) < c.size() ? s : nullptr;
 }
 
 void UiFocus::Clear() {
