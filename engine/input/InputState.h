@@ -10,6 +10,7 @@ namespace engine {
 // interface widget took (the road).
 struct InputState {
     static constexpr int kKeyCount = 512;   // covers every SDL scancode
+    static constexpr int kPadButtonCount = 32;   // covers every SDL game controller button
 
     float throttle = 0.0f;            // 0..1: keys or the right trigger
     float brake = 0.0f;               // 0..1: keys or the left trigger
@@ -33,9 +34,20 @@ struct InputState {
     std::bitset<kKeyCount> keysHeld;
     std::bitset<kKeyCount> keysPressed;   // went down this frame
 
+    // Pad buttons by SDL_GameControllerButton, any pad counting: held, and went down this frame
+    // on a pad that was not holding it.
+    std::bitset<kPadButtonCount> padButtonsHeld;
+    std::bitset<kPadButtonCount> padButtonsPressed;
+
     bool KeyHeld(int scancode) const { return scancode >= 0 && scancode < kKeyCount && keysHeld.test(scancode); }
     bool KeyPressed(int scancode) const {
         return scancode >= 0 && scancode < kKeyCount && keysPressed.test(scancode);
+    }
+    bool PadHeld(int button) const {
+        return button >= 0 && button < kPadButtonCount && padButtonsHeld.test(button);
+    }
+    bool PadPressed(int button) const {
+        return button >= 0 && button < kPadButtonCount && padButtonsPressed.test(button);
     }
 };
 

@@ -12,6 +12,7 @@
 namespace engine {
 
 static_assert(SDL_NUM_SCANCODES <= InputState::kKeyCount, "InputState keeps a bit per scancode");
+static_assert(SDL_CONTROLLER_BUTTON_MAX <= InputState::kPadButtonCount, "InputState keeps a bit per pad button");
 static_assert(std::is_trivially_copyable_v<InputState>, "a recorded run stores the states as they are");
 
 namespace {
@@ -105,6 +106,7 @@ void InputSystem::OpenControllers() {
 void InputSystem::BeginFrame() {
     if (openControllers_ && !controllersOpened_) OpenControllers();
     state_.keysPressed.reset();
+    state_.padButtonsPressed.reset();
     state_.laneChangeTapped = false;
     state_.pausePressed = false;
 }
@@ -197,7 +199,10 @@ void InputSystem::OnKey(const SDL_KeyboardEvent& k, bool down) {
 void InputSystem::OnPadButton(const SDL_ControllerButtonEvent& b, bool down) {
     Pad* p = FindPad(b.which, true);
     if (!p || b.button >= SDL_CONTROLLER_BUTTON_MAX) return;
-    if (down && !p->buttons[b.button] && b.button == SDL_CONTROLLER_BUTTON_START) state_.pausePressed = true;
+    if (down && !p->buttons[b.button]) {
+        state_.padButtonsPressed.set(b.button);
+        if (b.button == SDL_CONTROLLER_BUTTON_START) state_.pausePressed = true;
+    }
     p->buttons[b.button] = down;
     if (down && (b.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || b.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
         tiltDevice_ = TiltDevice::KeysOrStick;
@@ -294,14 +299,15 @@ float InputSystem::PadAxis(SDL_GameControllerAxis axis) const {
     return best;
 }
 
-bool InputSystem::PadButton(SDL_GameControllerButton button) const {
-    for (const Pad& p : pads_)
-        if (p.id >= 0 && p.buttons[button]) return true;
-    return false;
-}
+bool InputSystem::PadButton(SDL_GameControllerButton button) const { return state_.PadHeld(button); }
 
 void InputSystem::Recompute() {
     InputState& s = state_;
+    // Any pad's buttons, first: what follows reads them through PadButton.
+    s.padButtonsHeld.reset();
+    for (const Pad& p : pads_)
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (p.id >= 0 && p.buttons[b]) s.padButtonsHeld.set(b);
     const bool left = Held(s, {SDL_SCANCODE_A, SDL_SCANCODE_LEFT}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     const bool right = Held(s, {SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     const float keysDir = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);

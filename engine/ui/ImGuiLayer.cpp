@@ -9,6 +9,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiTheme.h"
 
 #include <backends/imgui_impl_opengl3.h>
@@ -137,7 +138,15 @@ void ImGuiLayer::Draw(World& world, int drawableWidth, int drawableHeight) {
     if (screen.x <= 0.0f || screen.y <= 0.0f) return;   // minimised
     UpdateHover(world);
     painter_.Begin(ImGui::GetBackgroundDrawList(), small_, large_, screen);
+    Selectable* focus = UiFocus::ringVisible() ? UiFocus::Current() : nullptr;
+    painter_.SetFocus(focus ? focus->gameObject() : nullptr);
+    // A name field pressed from the keyboard: the keys now type into it.
+    if (auto* field = dynamic_cast<InputField*>(focus); field && field->isFocused() && focused_.get() != field) {
+        focused_ = field;
+        SDL_StartTextInput();
+    }
     walker_.Walk(world, screen, painter_);
+    painter_.DrawFocusRing();
 }
 
 void ImGuiLayer::Render() {
@@ -153,6 +162,7 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& e) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN: {
+        UiFocus::HideRing();   // mouse players never see the keyboard's ring
         if (e.button.button != SDL_BUTTON_LEFT) return false;   // the right button is the horn
         const float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
         lastPointer_ = {x, y};
@@ -166,6 +176,7 @@ bool ImGuiLayer::ProcessEvent(const SDL_Event& e) {
         if (e.button.button != SDL_BUTTON_LEFT) return false;
         return OnRelease(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
     case SDL_MOUSEMOTION:
+        UiFocus::HideRing();
         lastPointer_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
         pointerSeen_ = true;
         if (!pressTaken_) return false;

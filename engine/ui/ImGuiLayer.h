@@ -33,7 +33,8 @@ class World;
 // release over the same widget), drags a slider or a scroll view; a press on a panel that
 // takes no input is swallowed; a press over nothing, or on the on-screen steering wheel, is
 // left to the InputSystem (a tap on the road). While an input field has the focus, keys and
-// typed text go to it.
+// typed text go to it. The widget holding the keyboard's focus (UiFocus) wears a ring while
+// the ring shows; moving or pressing the mouse hides it.
 class ImGuiLayer {
 public:
     static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -38,6 +38,8 @@ public:
     ColorBlock colors;
     SpriteState spriteState;
     Ref<Graphic> targetGraphic;   // null: the graphic on this object, if any
+    // Its panel's back or cancel control: the one Esc or the pad's B presses (UiFocus).
+    bool cancelsPanel = false;
 
     bool interactable() const { return interactable_; }
     // Turning a held widget non-interactable releases it, so a hold never outlives its control.

@@ -17,6 +17,8 @@ namespace engine {
 namespace {
 
 constexpr float kPi = Mathf::PI;
+constexpr float kFocusGap = 8.0f;         // canvas units between a widget and its focus ring
+constexpr float kFocusThickness = 6.0f;
 
 using namespace pen;
 
@@ -80,9 +82,12 @@ void UiPainter::Begin(ImDrawList* list, ImFont* small, ImFont* large, const Vec2
 
 void UiPainter::Visit(const UiNode& n) {
     if (!list_) return;
+    if (focus_ && n.object == focus_) {
+        focusNode_ = n;
+        focusSeen_ = true;
+    }
     pen_.At(n);
-    const bool clipped = n.clip.x != screen_.x || n.clip.y != screen_.y || n.clip.width != screen_.width ||
-                         n.clip.height != screen_.height;
+    const bool clipped = IsClipped(n);
     if (clipped) {
         if (n.clip.width <= 0.0f || n.clip.height <= 0.0f) return;
         list_->PushClipRect(ImVec2(n.clip.x, n.clip.y), ImVec2(n.clip.xMax(), n.clip.yMax()), true);
@@ -100,6 +105,37 @@ void UiPainter::Visit(const UiNode& n) {
         }
     }
     if (clipped) list_->PopClipRect();
+}
+
+void UiPainter::DrawFocusRing() {
+    if (!list_ || !focusSeen_) return;
+    const UiNode& n = focusNode_;
+    if (IsClipped(n)) {
+        if (n.clip.width <= 0.0f || n.clip.height <= 0.0f) return;
+        list_->PushClipRect(ImVec2(n.clip.x, n.clip.y), ImVec2(n.clip.xMax(), n.clip.yMax()), true);
+    }
+    pen_.At(n);
+    // Shaped like the widget's own face: round for a glyph on a plate, else the button's
+    // rounded corners, taking in the bevel below it.
+    Rect r = n.rect;
+    const auto* s = n.object->GetComponent<Selectable>();
+    const auto* face = s ? dynamic_cast<const Image*>(s->TargetGraphic()) : nullptr;
+    const Glyph& style = UiTheme::StyleFor(face ? std::string_view(face->sprite) : std::string_view());
+    const bool ownFace = face && face->gameObject() == n.object;
+    if (ownFace && (style.square || face->keepProportions)) r = Square(r);
+    if (style.bevel) r = {r.x, r.y - UiTheme::kBevel, r.width, r.height + UiTheme::kBevel};
+    r = Inset(r, -kFocusGap);
+    pen_.Clear();
+    if (ownFace && style.plate) pen_.Ellipse(r, 0.0f, 2.0f * kPi, 48, false);
+    else pen_.RoundRect(r, std::min(UiTheme::kMaxRounding, Side(r) * UiTheme::kButtonRounding) + kFocusGap);
+    pen_.Stroke(UiTheme::kAccent, kFocusThickness, true);
+    if (IsClipped(n)) list_->PopClipRect();
+    focusSeen_ = false;
+}
+
+bool UiPainter::IsClipped(const UiNode& n) const {
+    return n.clip.x != screen_.x || n.clip.y != screen_.y || n.clip.width != screen_.width ||
+           n.clip.height != screen_.height;
 }
 
 void UiPainter::DrawImage(const UiNode& n, const Image& image, const Selectable* look) {

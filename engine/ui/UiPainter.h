@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class GameObject;
 class Image;
 class Selectable;
 class Text;
@@ -25,6 +26,13 @@ public:
     // small: the font for texts up to kSmallFontLimit pixels, large: for bigger ones.
     void Begin(ImDrawList* list, ImFont* small, ImFont* large, const Vec2& screenSize);
     void Visit(const UiNode& node) override;
+    // The widget holding the keyboard focus (null: none) is noted during the walk, and after
+    // it DrawFocusRing puts an accent ring around it, over whatever its children drew.
+    void SetFocus(const GameObject* focused) {
+        focus_ = focused;
+        focusSeen_ = false;
+    }
+    void DrawFocusRing();
 
     static constexpr float kSmallFontLimit = 30.0f;
 
@@ -33,12 +41,16 @@ private:
     void DrawPicture(const UiNode& n, const Image& image, const RenderTexture& picture, const Vec4& color);
     void DrawRadial(const UiNode& n, const Image& image, RadialCut cut, const Rect& r, const Vec4& color);
     void DrawText(const UiNode& n, const Text& text);
+    bool IsClipped(const UiNode& n) const;
 
     ImDrawList* list_ = nullptr;
     ImFont* small_ = nullptr;
     ImFont* large_ = nullptr;
     Rect screen_;
     UiPen pen_;
+    const GameObject* focus_ = nullptr;
+    bool focusSeen_ = false;
+    UiNode focusNode_;
 };
 
 } // namespace engine

@@ -155,6 +155,34 @@ TEST_F(InputSystemTest, GamepadStickTriggersAndButtons) {
     EXPECT_TRUE(S().steerLeftHeld);
 }
 
+TEST_F(InputSystemTest, PadButtonPressesAreEdgesOfOneFrameOnAnyPad) {
+    input.BeginFrame();
+    Send(PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true));
+    EXPECT_TRUE(S().PadPressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    EXPECT_TRUE(S().PadHeld(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    EXPECT_FALSE(S().PadPressed(SDL_CONTROLLER_BUTTON_DPAD_UP));
+
+    input.BeginFrame();
+    Send(PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true));   // the same pad, still holding it
+    EXPECT_FALSE(S().PadPressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    EXPECT_TRUE(S().PadHeld(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    Send(PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true, 8));   // a second pad presses it anew
+    EXPECT_TRUE(S().PadPressed(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    Send(PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false));
+    EXPECT_TRUE(S().PadHeld(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    Send(PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false, 8));
+    EXPECT_FALSE(S().PadHeld(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+
+    Send(PadButton(SDL_CONTROLLER_BUTTON_B, true));
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 7;
+    Send(removed);
+    EXPECT_FALSE(S().PadHeld(SDL_CONTROLLER_BUTTON_B));
+    EXPECT_FALSE(S().PadPressed(-1));
+    EXPECT_FALSE(S().PadHeld(InputState::kPadButtonCount));
+}
+
 TEST_F(InputSystemTest, UnpluggedPadOrLostFocusLetsGoOfEverything) {
     Send(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f));
     Send(PadButton(SDL_CONTROLLER_BUTTON_X, true));

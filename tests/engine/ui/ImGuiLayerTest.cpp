@@ -5,15 +5,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFocus.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -97,6 +100,7 @@ protected:
         }
         return layer_->ProcessEvent(e);
     }
+    bool Send(const SDL_Event& e) { return layer_->ProcessEvent(e); }
     // The colour at a window point (y down), 0..255 per channel.
     std::array<int, 3> Pixel(int x, int y) {
         unsigned char px[4] = {};
@@ -167,6 +171,59 @@ TEST_F(ImGuiLayerTest, PanelOnTopKeepsTapsOffTheButtonAndTheRoad) {
     EXPECT_TRUE(Mouse(SDL_MOUSEBUTTONUP, 450, 290));
     EXPECT_EQ(downs, 0);
     EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ImGuiLayerTest, FocusRingFollowsTheKeysAndHidesWhenTheMouseMoves) {
+    // Window x 350..550: the ring runs about 4 px outside the left edge of each button.
+    const Vec4 green(0.0f, 1.0f, 0.0f, 1.0f);
+    MakeButton("PlayButton", {900.0f, 500.0f}, {400.0f, 200.0f}, green);   // window y 240..340
+    MakeButton("QuitButton", {900.0f, 200.0f}, {400.0f, 200.0f}, green);   // window y 390..490
+    runner.RunFrames(1);
+    const std::array<int, 3> blue{0, 0, 255};
+    auto ringAt = [&](int y) {
+        const auto p = Pixel(346, y);
+        return p[0] > 200 && p[1] > 120 && p[2] < 100;   // the theme's amber
+    };
+    Frame();
+    EXPECT_EQ(Pixel(346, 290), blue);
+
+    ASSERT_TRUE(UiFocus::Navigate(UiNavigation::Down));   // the first key: the top button
+    Frame();
+    EXPECT_TRUE(ringAt(290));
+    EXPECT_EQ(Pixel(346, 440), blue);
+    EXPECT_GT(Pixel(450, 290)[1], 200);   // the face itself is not painted over
+
+    UiFocus::Navigate(UiNavigation::Down);
+    Frame();
+    EXPECT_EQ(Pixel(346, 290), blue);
+    EXPECT_TRUE(ringAt(440));
+
+    Mouse(SDL_MOUSEMOTION, 20, 20);
+    EXPECT_FALSE(UiFocus::ringVisible());
+    Frame();
+    EXPECT_EQ(Pixel(346, 440), blue);
+}
+
+TEST_F(ImGuiLayerTest, NameFieldPressedFromTheKeyboardTakesTypedText) {
+    GameObject* g = Widget("InputName", {900.0f, 500.0f}, {600.0f, 120.0f});
+    g->AddComponent<Image>()->sprite = "panel";
+    auto* field = g->AddComponent<InputField>();
+    runner.RunFrames(1);
+    UiFocus::Navigate(UiNavigation::Down);
+    ASSERT_TRUE(UiFocus::Navigate(UiNavigation::Press));
+    ASSERT_TRUE(field->isFocused());
+    Frame();
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "Ada");
+    EXPECT_TRUE(Send(typed));
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    EXPECT_TRUE(Send(enter));   // ends the edit; the key never reaches the game
+    EXPECT_EQ(field->text(), "Ada");
+    EXPECT_FALSE(field->isFocused());
 }
 
 TEST_F(ImGuiLayerTest, PortraitCanvasIsLetterboxedAndTakesThePointerWhereItIsDrawn) {
