@@ -8,11 +8,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/storage/DataDir.h"
+#include "game/gameplay/EndlessVehicleControl.h"
+#include "game/gameplay/Zarn_GameController.h"
 #include "scenes/SceneCatalog.h"
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -81,6 +84,9 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
                                            "Seed of the game's random numbers");
     cli.add_flag("--headless", headless, "Run without a window (null renderer and audio, virtual clock)");
     cli.add_flag("--timings", timings, "Print what each step of every frame cost");
+    bool verbose = false;
+    cli.add_flag("--verbose", verbose, "Print every log line on the console (by default only warnings and errors; "
+                                       "every line also goes to busrun.log in the data folder)");
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     cli.add_option("--seconds", seconds, "How long a headless run lasts (virtual seconds)")
         ->check(CLI::Range(0.0, 86400.0));
@@ -142,6 +148,13 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     } catch (const CLI::ParseError& e) {
         return cli.exit(e, out, err) == 0 ? 0 : 2;
     }
+
+    // The console shows what needs the player's eye; the log file in the data folder has the rest.
+    struct ConsoleLevel {
+        engine::LogLevel before = engine::Log::consoleLevel();
+        ~ConsoleLevel() { engine::Log::SetConsoleLevel(before); }
+    } restoreConsole;
+    engine::Log::SetConsoleLevel(verbose ? engine::LogLevel::Info : std::max(restoreConsole.before, engine::LogLevel::Warning));
 
     // The engine makes the folder when it starts; a command refused before then leaves none.
     if (!dataDir.empty()) {
@@ -205,10 +218,23 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     desc.seed = seedGiven ? seed : 1;
     desc.printTimings = timings;
     desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
+    desc.logFile = true;
     engine::HeadlessRunner runner(desc);
     if (!runner.LoadScene(start)) return 2;
     runner.RunFor(seconds);
-    out << "busrun: ran '" << start << "' headless for " << seconds << " s\n";
+    out << "busrun: ran '" << start << "' headless for " << seconds << " s";
+    if (const auto* controller = runner.world().FindObjectOfType<game::Zarn_GameController>()) {
+        const engine::GameObject* bus = controller->playerVehicle.get();
+        const auto* control = bus ? bus->GetComponent<game::EndlessVehicleControl>() : nullptr;
+        out << ": " << controller->trafficCount << " cars passed, " << controller->coinCount << " coins";
+        if (control) out << ", " << control->lives << (control->lives == 1 ? " life" : " lives") << " left";
+        if (const auto& objective = controller->Objective())
+            out << ", objective " << objective->Goal() << " " << controller->ObjectiveProgress() << " / "
+                << objective->target << (controller->ObjectiveReached() ? " reached" : "");
+        const bool over = controller->isEnd || controller->ObjectiveReached() || (control && control->isFinished);
+        out << (over ? "; the run is over" : "; the run was still going");
+    }
+    out << "\n";
     return 0;
 }
 

@@ -73,6 +73,12 @@ void Log::SetConsoleLevel(LogLevel level) {
     s.consoleLevel = level;
 }
 
+LogLevel Log::consoleLevel() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.consoleLevel;
+}
+
 void Log::SetConsoleEnabled(bool enabled) {
     auto& s = State();
     std::lock_guard lock(s.mutex);

@@ -26,6 +26,7 @@ public:
 
     // Lines below this level are not printed to stderr (sinks still get everything).
     static void SetConsoleLevel(LogLevel level);
+    static LogLevel consoleLevel();
     static void SetConsoleEnabled(bool enabled);
 };
 

@@ -21,6 +21,7 @@ HeadlessRunner::HeadlessRunner(const HeadlessDesc& desc) : desc_(desc) {
     e.seed = desc_.seed;
     e.dataDir = dataDir_;
     e.printTimings = desc_.printTimings;
+    e.logFile = desc_.logFile;
     engine_ = std::make_unique<Engine>(e);
 }
 

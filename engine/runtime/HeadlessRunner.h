@@ -15,6 +15,7 @@ struct HeadlessDesc {
     float frameSeconds = 1.0f / 60.0f;     // the virtual clock's frame length
     std::filesystem::path dataDir;         // empty: a fresh temporary folder, removed afterwards
     bool printTimings = false;
+    bool logFile = false;                  // the log also into the data folder (see EngineDesc)
 };
 
 // The engine with null backends and a virtual clock, for tests, benchmarks and the simulator.

@@ -192,3 +192,33 @@ TEST(CliTest, ASimulatedRunReachesLevelOnesObjectiveAndOpensLevelTwo) {
     EXPECT_EQ((*save)["LevelsUnlocked"], 2);
     std::filesystem::remove_all(dir);
 }
+
+// A headless run of the play scene says how the run went, not only that it ran.
+TEST(CliTest, AHeadlessRunReportsItsOutcome) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-headless-");
+    auto r = RunCli({"--headless", "--scene", "MyGamePlay", "--seconds", "5", "--data-dir", dir.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* part : {"headless for 5 s", "cars passed", "coins", "lives left", "objective", "the run"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << " in: " << r.out;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// The console shows warnings and errors unless asked for more; every line of a run goes to the
+// log file in the data folder either way.
+TEST(CliTest, TheConsoleShowsWarningsByDefaultAndTheLogFileKeepsEverything) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-log-");
+    const std::string data = (dir / "data").string();
+    auto quiet = RunShell("\"$BUSRUN\" --data-dir '" + data + "' --headless --scene MyGamePlay --seconds 2", dir);
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("[info]"), std::string::npos) << quiet.err;
+    auto loud = RunShell("\"$BUSRUN\" --data-dir '" + data + "' --verbose --headless --scene MyGamePlay --seconds 2", dir);
+    EXPECT_EQ(loud.status, 0) << loud.err;
+    EXPECT_NE(loud.err.find("[info]"), std::string::npos) << loud.err;
+    std::ifstream log(dir / "data" / "busrun.log");
+    std::ostringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("[info]"), std::string::npos) << "the log file has the info lines of both runs";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
