@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/RunChoices.h"
 #include "app/SaveCommands.h"
 #include "app/ScreenshotCommand.h"
 #include "app/SimCommand.h"
@@ -115,6 +116,11 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen");
     cli.add_flag("--windowed", windowedFlag, "In a window (the default)");
     cli.add_option("--screensize", win.screenSize, "Window size, WxH (default 1280x720)");
+    RunChoices& choices = win.choices;
+    cli.add_option("--mode", choices.mode, "Start a highway run in this mode: 0 one-way, 1 two-way, 2 time, 4 police chase");
+    cli.add_option("--env", choices.env, "...in this environment: 0 greenland, 1 snow, 2 city, 3 desert (default: the saved one)");
+    cli.add_option("--vehicle", choices.vehicle, "...with this bus of the garage (0..)");
+    cli.add_option("--level", choices.level, "...on this level (0..)");
     cli.add_flag("--nosound", nosound, "Play without sound");
     cli.add_flag("--vsync", vsyncFlag, "Wait for the display's refresh (the default)");
     cli.add_flag("--novsync", novsyncFlag, "Do not wait for the display's refresh");
@@ -197,6 +203,10 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         return 0;
     }
 
+    if (std::string problem = CheckRunChoices(choices); !problem.empty()) {
+        err << "busrun: " << problem << "\n";
+        return 2;
+    }
     if (!headless) {
         if (vsyncFlag && novsyncFlag) {
             err << "busrun: --vsync and --novsync contradict each other\n";
@@ -220,6 +230,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
     desc.logFile = true;
     engine::HeadlessRunner runner(desc);
+    MakeRunChoices(choices, true);
     if (!runner.LoadScene(start)) return 2;
     runner.RunFor(seconds);
     out << "busrun: ran '" << start << "' headless for " << seconds << " s";

@@ -1,5 +1,6 @@
 #include "app/SaveCommands.h"
 
+#include "app/RunChoices.h"
 #include "engine/storage/Prefs.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 using game::Zarn_SaveLoad;
 
 namespace {
-
-void LoadAsTheGameDoes() {
-    auto& gm = game::GameManager::Instance();
-    if (gm.Initialized) return;
-    gm.Initialized = true;
-    Zarn_SaveLoad::LoadProgress();
-}
 
 std::optional<std::string> StoredText(std::ostream& err, const char* command) {
     if (!engine::Prefs::HasKey(Zarn_SaveLoad::kPrefsKey)) {
@@ -100,7 +94,7 @@ void Report(const char* command, const std::string& shown, const std::vector<std
 } // namespace
 
 int SaveShow(std::ostream& out, std::ostream& err) {
-    LoadAsTheGameDoes();
+    LoadProgressOnce();
     auto text = StoredText(err, "show");
     if (!text) return 2;
     out << *text << '\n';
@@ -115,7 +109,7 @@ int SaveExport(const fs::path& file, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    LoadAsTheGameDoes();
+    LoadProgressOnce();
     auto text = StoredText(err, "export");
     if (!text) return 2;
 
@@ -160,7 +154,7 @@ int SaveImport(const fs::path& file, std::ostream& out, std::ostream& err) {
     const std::string takenOver = engine::Prefs::GetString(Zarn_SaveLoad::kTakenOverKey, "");
     if (ownOldFile) Zarn_SaveLoad::RememberTakenOver(*text);
 
-    LoadAsTheGameDoes();
+    LoadProgressOnce();
     if (int status = Replace(*text, "import", err); status != 0) {
         if (hadTakenOver) engine::Prefs::SetString(Zarn_SaveLoad::kTakenOverKey, takenOver);
         else engine::Prefs::DeleteKey(Zarn_SaveLoad::kTakenOverKey);
@@ -172,7 +166,7 @@ int SaveImport(const fs::path& file, std::ostream& out, std::ostream& err) {
 }
 
 int SaveBackups(std::ostream& out, std::ostream& /*err*/) {
-    LoadAsTheGameDoes();
+    LoadProgressOnce();
     const std::vector<Zarn_SaveLoad::Backup> backups = Zarn_SaveLoad::Backups();
     if (backups.empty()) {
         out << "No backups of saved progress.\n";
@@ -201,7 +195,7 @@ int SaveRestore(const std::string& name, std::ostream& out, std::ostream& err) {
     const std::string shown = "backup " + name;
     std::vector<std::string> clamped;
     if (int status = CheckIncoming("restore", shown, *text, clamped, err); status != 0) return status;
-    LoadAsTheGameDoes();
+    LoadProgressOnce();
     if (int status = Replace(*text, "restore", err); status != 0) return status;
     Report("restore", shown, clamped, "Restored saved progress from " + shown, out, err);
     out << "; the progress it replaced is kept as backup " << Zarn_SaveLoad::kReplacedKey << '\n';

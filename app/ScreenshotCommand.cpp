@@ -1,6 +1,7 @@
 #include "app/ScreenshotCommand.h"
 
 #include "app/Cli.h"
+#include "app/RunChoices.h"
 #include "app/WindowedGame.h"
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/Log.h"
@@ -76,11 +77,8 @@ std::string ClickProblem(const ScreenshotOptions& o) {
 
 // What the menus would have chosen, in memory: the scene is built from these.
 void ChooseInMemory(const ScreenshotOptions& o) {
+    LoadProgressOnce();
     game::GameManager& gm = game::GameManager::Instance();
-    if (!gm.Initialized) {
-        gm.Initialized = true;
-        game::Zarn_SaveLoad::LoadProgress();
-    }
     game::SaveData& save = game::SaveData::Instance();
     const int env = o.env >= 0 ? o.env : save.SafeEnvironmentMode();
     gm.selectedMode = o.mode;

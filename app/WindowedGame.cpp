@@ -76,16 +76,9 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
-    // Until the menus lead into play, a run starts from the saved choices, as the menus would.
-    game::GameManager& gm = game::GameManager::Instance();
-    if (!gm.Initialized) {
-        gm.Initialized = true;
-        game::Zarn_SaveLoad::LoadProgress();
-    }
-    const game::SaveData& save = game::SaveData::Instance();
-    gm.selectedEnv = save.SafeEnvironmentMode();
-    engine::QualitySettings::SetQualityLevel(save.SafeGraphicLevel());
-    ApplySavedControls();
+    // Until the menus lead into play, a run starts from the saved choices and those given on
+    // the command line, as the menus would make them.
+    MakeRunChoices(options.choices, true);
 
     if (!runner->LoadScene(scene)) {
         err << "busrun: the scene '" << scene << "' could not be built\n";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RunChoices.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -16,6 +18,7 @@ struct WindowedOptions {
     std::string dataDir;            // --data-dir; empty: DataDir's usual place
     std::optional<std::uint32_t> seed;   // --seed; none: from the clock
     bool timings = false;           // --timings
+    RunChoices choices;             // --mode, --env, --vehicle, --level
 };
 
 // The player's saved steering scheme, as the settings screens hand it to the car physics, so

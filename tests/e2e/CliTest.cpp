@@ -222,3 +222,27 @@ TEST(CliTest, TheConsoleShowsWarningsByDefaultAndTheLogFileKeepsEverything) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
+
+// `busrun --mode M --env E` starts a run directly with those choices, checked before anything is
+// written.
+TEST(CliTest, ModeAndEnvironmentOnTheCommandLineStartThatRun) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-choices-");
+    auto run = RunCli({"--headless", "--scene", "MyGamePlay", "--seconds", "1", "--mode", "1", "--env", "3",
+                       "--data-dir", (dir / "data").string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    auto shown = RunCli({"save", "show", "--data-dir", (dir / "data").string()});
+    EXPECT_NE(shown.out.find("\"EnvironmentMode\": 3"), std::string::npos) << shown.out;
+    for (auto args : {std::initializer_list<std::string>{"--headless", "--mode", "3"}, {"--headless", "--env", "9"},
+                      {"--headless", "--vehicle", "99"}, {"--headless", "--level", "99"}}) {
+        std::vector<std::string> with(args);
+        with.push_back("--data-dir");
+        with.push_back((dir / "refused").string());
+        std::vector<char*> argv{const_cast<char*>("busrun")};
+        for (auto& s : with) argv.push_back(s.data());
+        std::ostringstream out, err;
+        EXPECT_EQ(app::RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 2) << with[1];
+        EXPECT_FALSE(std::filesystem::exists(dir / "refused")) << with[1];
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
