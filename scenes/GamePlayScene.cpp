@@ -55,7 +55,7 @@ using ui::Place;
 
 namespace {
 
-// Anchors of the 1920x1080 reference.
+// Anchors in the canvas, which has the window's shape: corners and edges are the window's.
 constexpr Vec2 kTopLeft{0.0f, 1.0f}, kTop{0.5f, 1.0f}, kTopRight{1.0f, 1.0f};
 constexpr Vec2 kCentre{0.5f, 0.5f};
 constexpr Vec2 kBottomLeft{0.0f, 0.0f}, kBottom{0.5f, 0.0f}, kBottomRight{1.0f, 0.0f};
@@ -71,6 +71,12 @@ constexpr const char* kSteeringIcon = "icon_control_steering";
 constexpr float kDialZero = 135.0f;
 constexpr Vec4 kLoadingBackdrop{0.05f, 0.06f, 0.1f, 1.0f};
 constexpr const char* kTiltIcon = "icon_control_tilt";
+
+// What the HUD holds along the window's edges (the top bar, the dials and the driving controls),
+// which a panel's content keeps clear of; a panel that dims the road shows the HUD beneath it.
+constexpr ui::Margins kHudClear{500.0f, 500.0f, 260.0f, 275.0f};
+// Every panel's content fits this box at 16:9, the shortest and narrowest window's shape.
+constexpr Vec2 kPanelBox{920.0f, 540.0f};
 
 struct Builder {
     Scene& s;
@@ -242,25 +248,25 @@ void AnimateClock(GameObject& display) {
 // the count on it.
 void BuildObjectiveDisplay(Builder& b, Transform& hud) {
     game::Gameplay_UI& ui = b.controller->gameplay_UI;
-    GameObject* objective = ui::Group(b.s, hud, "ObjectiveDisplay", {kTopLeft, {590, -90}, {380, 110}});
+    GameObject* objective = ui::Group(b.s, hud, "ObjectiveDisplay", {kTopLeft, {562, -90}, {370, 110}});
     Transform& o = objective->transform();
-    ui.objectiveText = ui::Label(b.s, o, "ObjectiveText", "", {{0.5f, 1.0f}, {0, -25}, {380, 50}}, 34);
-    engine::Slider* bar = ui::MakeSlider(b.s, o, "ObjectiveBar", {{0.5f, 0.0f}, {0, 28}, {380, 34}});
+    ui.objectiveText = ui::Label(b.s, o, "ObjectiveText", "", {{0.5f, 1.0f}, {0, -25}, {370, 50}}, 34);
+    engine::Slider* bar = ui::MakeSlider(b.s, o, "ObjectiveBar", {{0.5f, 0.0f}, {0, 28}, {370, 34}});
     bar->SetInteractable(false);
     ui.objectiveBar = bar;
-    ui.objectiveProgress = ui::Label(b.s, o, "ObjectiveProgressText", "", {{0.5f, 0.0f}, {0, 28}, {380, 34}}, 28);
+    ui.objectiveProgress = ui::Label(b.s, o, "ObjectiveProgressText", "", {{0.5f, 0.0f}, {0, 28}, {370, 34}}, 28);
 }
 
 void BuildHud(Builder& b, Transform& canvas) {
     Zarn_GameController& c = *b.controller;
     game::Gameplay_UI& ui = c.gameplay_UI;
-    GameObject* hud = ui::Group(b.s, canvas, "HUD", {kCentre, {0, 0}, {1920, 1080}});
+    GameObject* hud = ui::Layer(b.s, canvas, "HUD");
     Transform& h = hud->transform();
 
     Button* pause = b.MenuButton(h, "PauseBtn", "II", {kTopLeft, {90, -90}, {120, 120}}, b.Op(&Zarn_GameController::PauseGame));
     ui.pauseBtn = pause->gameObject();
 
-    ui::Label(b.s, h, "LevelCaption", "LEVEL", {kTop, {-60, -50}, {200, 60}}, 40);
+    ui::Label(b.s, h, "LevelCaption", "LEVEL", {kTop, {-70, -50}, {160, 60}}, 40);
     ui.gameLevel = ui::Label(b.s, h, "LevelText", "1", {kTop, {70, -50}, {100, 60}}, 44);
     ui::Picture(b.s, h, "CoinIcon", "icon_coin", {kTopRight, {-330, -60}, {70, 70}});
     ui.totalCoins = ui::Label(b.s, h, "CoinsText", "0", {kTopRight, {-170, -60}, {220, 70}}, 44,
@@ -284,20 +290,21 @@ void BuildHud(Builder& b, Transform& canvas) {
     AnimateClock(*clock);
     c.timerAnimator = clock->GetComponent<engine::Animator>();
 
-    Text* safe = ui::Label(b.s, h, "SafeText", "", {kCentre, {0, 200}, {1000, 100}}, 64);
+    Text* safe = ui::Label(b.s, h, "SafeText", "", {kTop, {0, -440}, {1000, 100}}, 64);
     safe->color = kGold;
     safe->gameObject()->SetActive(false);
     c.safeText = safe;
-    Text* chase = ui::Label(b.s, h, "ChaseText", "THE POLICE ARE ON YOUR TAIL!", {kCentre, {0, 300}, {1200, 100}}, 60);
+    Text* chase = ui::Label(b.s, h, "ChaseText", "THE POLICE ARE ON YOUR TAIL!", {kTop, {0, -330}, {1200, 100}}, 60);
     chase->color = Vec4(1.0f, 0.25f, 0.2f, 1.0f);
     chase->gameObject()->SetActive(false);
     c.chaseText = chase->gameObject();
 
-    // The rear view of chase runs: the bus's mirror camera drawn into this frame.
-    GameObject* mirror = ui::Group(b.s, h, "RearViewMirror", {kTop, {0, -300}, {520, 180}});
-    ui::Picture(b.s, mirror->transform(), "MirrorFrame", "mirror_frame", {kCentre, {0, 0}, {540, 200}});
+    // The rear view of chase runs: the bus's mirror camera drawn into this frame, where the clock
+    // of time runs sits (a run has one or the other).
+    GameObject* mirror = ui::Group(b.s, h, "RearViewMirror", {kTop, {0, -185}, {420, 150}});
+    ui::Picture(b.s, mirror->transform(), "MirrorFrame", "mirror_frame", {kCentre, {0, 0}, {420, 150}});
     ui.renderTexImg =
-        ui::Picture(b.s, mirror->transform(), "RearViewImage", bus::kRearViewTexture, {kCentre, {0, 0}, {500, 160}});
+        ui::Picture(b.s, mirror->transform(), "RearViewImage", bus::kRearViewTexture, {kCentre, {0, 0}, {392, 125}});
     mirror->SetActive(false);
     c.rearViewMirror = mirror;
 
@@ -330,7 +337,7 @@ void BuildHud(Builder& b, Transform& canvas) {
     }
 
     // Driving controls: lane-change tap, horn, and the touch scheme's steering and brake.
-    GameObject* controls = ui::Group(b.s, h, "ControllerButtons", {kCentre, {0, 0}, {1920, 1080}});
+    GameObject* controls = ui::Layer(b.s, h, "ControllerButtons");
     Transform& k = controls->transform();
     Button* lane = ui::MakeButton(b.s, k, "LaneChangeBtn", "", {kBottomRight, {-170, 170}, {220, 220}}, "icon_lane_change");
     lane->onPointerDown.AddListener(b.Op(&Zarn_GameController::OnPointerDown));
@@ -391,20 +398,22 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
     Zarn_GameController& c = *b.controller;
     GameObject* pause = ui::Panel(b.s, canvas, "PausePanel");
     Transform& p = pause->transform();
-    ui::Label(b.s, p, "PauseTitle", "PAUSED", {kCentre, {0, 330}, {800, 120}}, 90);
-    b.MenuButton(p, "ResumeBtn", "RESUME", {kCentre, {0, 150}, {460, 110}}, b.Op(&Zarn_GameController::ResumeGame));
-    b.MenuButton(p, "RestartBtn", "RESTART", {kCentre, {0, 20}, {460, 110}}, b.Op(&Zarn_GameController::RetryLevel));
-    b.HomeButton(p, "HomeBtn", "MAIN MENU", {kCentre, {0, -110}, {460, 110}});
-    b.MenuButton(p, "MusicBtn", "NEXT SONG", {kCentre, {-260, -250}, {400, 100}}, b.Op(&Zarn_GameController::SwitchMusic));
+    Transform& pb = ui::PanelBox(b.s, *pause, kPanelBox, kHudClear)->transform();
+    ui::Label(b.s, pb, "PauseTitle", "PAUSED", {kCentre, {0, 230}, {800, 80}}, 72);
+    b.MenuButton(pb, "ResumeBtn", "RESUME", {kCentre, {0, 120}, {460, 100}}, b.Op(&Zarn_GameController::ResumeGame));
+    b.MenuButton(pb, "RestartBtn", "RESTART", {kCentre, {0, 5}, {460, 100}}, b.Op(&Zarn_GameController::RetryLevel));
+    b.HomeButton(pb, "HomeBtn", "MAIN MENU", {kCentre, {0, -110}, {460, 100}});
+    b.MenuButton(pb, "MusicBtn", "NEXT SONG", {kCentre, {-240, -220}, {400, 100}}, b.Op(&Zarn_GameController::SwitchMusic));
     c.gameplay_UI.pausePanel = pause;
 
-    GameObject* settings = ui::Panel(b.s, p, "SettingsPanel", Vec4(0.05f, 0.05f, 0.1f, 0.92f), false);
-    Transform& st = settings->transform();
+    // Opaque: the pause panel's title and buttons must not show through it.
+    GameObject* settings = ui::Panel(b.s, p, "SettingsPanel", Vec4(0.05f, 0.05f, 0.1f, 1.0f), false);
+    Transform& st = ui::PanelBox(b.s, *settings, {1400, 880})->transform();
     Ref<GameObject> settingsRef(settings);
-    b.MenuButton(p, "SettingsBtn", "SETTINGS", {kCentre, {260, -250}, {400, 100}}, [settingsRef] {
+    b.MenuButton(pb, "SettingsBtn", "SETTINGS", {kCentre, {240, -220}, {400, 100}}, [settingsRef] {
         if (GameObject* g = settingsRef.get()) g->SetActive(true);
     });
-    st.SetAsLastSibling();   // drawn over, and taking the taps of, every pause button
+    settings->transform().SetAsLastSibling();   // drawn over, and taking the taps of, every pause button
     ui::Label(b.s, st, "SettingsTitle", "SETTINGS", {kCentre, {0, 380}, {800, 100}}, 80);
     ui::Label(b.s, st, "VolumeCaption", "VOLUME", {kCentre, {-520, 230}, {300, 80}}, 40);
     engine::Slider* volume = ui::MakeSlider(b.s, st, "VolumeSlider", {kCentre, {100, 230}, {800, 40}}, 0.0f, 1.0f, "slider_knob");
@@ -442,48 +451,48 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     const auto again = b.Op(&Zarn_GameController::restart);
 
     GameObject* complete = ui::Panel(b.s, canvas, "LevelCompletePanel");
-    Transform& lc = complete->transform();
-    Text* crashed = ui::Label(b.s, lc, "CrashedText", "CRASHED!", {kCentre, {0, 340}, {900, 120}}, 90);
+    Transform& lc = ui::PanelBox(b.s, *complete, kPanelBox, kHudClear)->transform();
+    Text* crashed = ui::Label(b.s, lc, "CrashedText", "CRASHED!", {kCentre, {0, 215}, {900, 90}}, 80);
     crashed->color = Vec4(1.0f, 0.3f, 0.25f, 1.0f);
-    ui::Label(b.s, lc, "ScoreCaption", "CARS PASSED", {kCentre, {-200, 170}, {420, 80}}, 44);
-    ui.levelScore = ui::Label(b.s, lc, "LevelScoreText", "0", {kCentre, {220, 170}, {300, 80}}, 50);
-    ui::Label(b.s, lc, "EarnedCaption", "COINS EARNED", {kCentre, {-200, 70}, {420, 80}}, 44);
-    ui.levelCompleteCoins = ui::Label(b.s, lc, "LevelCompleteCoinsText", "0", {kCentre, {220, 70}, {300, 80}}, 50);
-    ui::Label(b.s, lc, "TotalCaption", "TOTAL COINS", {kCentre, {-200, -30}, {420, 80}}, 44);
-    ui.totalCoin = ui::Label(b.s, lc, "TotalCoinText", "0", {kCentre, {220, -30}, {300, 80}}, 50);
-    b.HomeButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}});
-    b.MenuButton(lc, "CompleteRetryBtn", "RETRY", {kCentre, {0, -250}, {360, 110}}, again);
-    b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next);
+    ui::Label(b.s, lc, "ScoreCaption", "CARS PASSED", {kCentre, {-200, 115}, {420, 70}}, 44);
+    ui.levelScore = ui::Label(b.s, lc, "LevelScoreText", "0", {kCentre, {220, 115}, {300, 70}}, 50);
+    ui::Label(b.s, lc, "EarnedCaption", "COINS EARNED", {kCentre, {-200, 35}, {420, 70}}, 44);
+    ui.levelCompleteCoins = ui::Label(b.s, lc, "LevelCompleteCoinsText", "0", {kCentre, {220, 35}, {300, 70}}, 50);
+    ui::Label(b.s, lc, "TotalCaption", "TOTAL COINS", {kCentre, {-200, -45}, {420, 70}}, 44);
+    ui.totalCoin = ui::Label(b.s, lc, "TotalCoinText", "0", {kCentre, {220, -45}, {300, 70}}, 50);
+    b.HomeButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}});
+    b.MenuButton(lc, "CompleteRetryBtn", "RETRY", {kCentre, {0, -210}, {280, 100}}, again);
+    b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next);
     ui.levelCompletePanel = complete;
 
     GameObject* gameComplete = ui::Panel(b.s, canvas, "GameCompletePanel");
-    Transform& gc = gameComplete->transform();
-    ui::Label(b.s, gc, "GameCompleteTitle", "ALL LEVELS DONE!", {kCentre, {0, 300}, {1200, 120}}, 90);
-    ui.gameCompleteCoins = ui::Label(b.s, gc, "GameCompleteCoinsText", "0", {kCentre, {0, 100}, {600, 100}}, 70);
-    b.HomeButton(gc, "GameCompleteHomeBtn", "MENU", {kCentre, {-220, -250}, {360, 110}});
-    b.MenuButton(gc, "GameCompleteRetryBtn", "RETRY", {kCentre, {220, -250}, {360, 110}}, retry);
+    Transform& gc = ui::PanelBox(b.s, *gameComplete, kPanelBox, kHudClear)->transform();
+    ui::Label(b.s, gc, "GameCompleteTitle", "ALL LEVELS DONE!", {kCentre, {0, 200}, {920, 100}}, 80);
+    ui.gameCompleteCoins = ui::Label(b.s, gc, "GameCompleteCoinsText", "0", {kCentre, {0, 40}, {600, 100}}, 70);
+    b.HomeButton(gc, "GameCompleteHomeBtn", "MENU", {kCentre, {-220, -210}, {360, 100}});
+    b.MenuButton(gc, "GameCompleteRetryBtn", "RETRY", {kCentre, {220, -210}, {360, 100}}, retry);
     ui.gameCompletePanel = gameComplete;
 
     GameObject* failed = ui::Panel(b.s, canvas, "LevelFailPanel");
-    Transform& lf = failed->transform();
-    ui::Label(b.s, lf, "FailTitle", "LEVEL FAILED", {kCentre, {0, 300}, {1000, 120}}, 90);
-    ui.levelFailedCoins = ui::Label(b.s, lf, "LevelFailedCoinsText", "0", {kCentre, {0, 100}, {600, 100}}, 70);
-    b.HomeButton(lf, "FailHomeBtn", "MENU", {kCentre, {-220, -250}, {360, 110}});
-    b.MenuButton(lf, "FailRetryBtn", "RETRY", {kCentre, {220, -250}, {360, 110}}, retry);
+    Transform& lf = ui::PanelBox(b.s, *failed, kPanelBox, kHudClear)->transform();
+    ui::Label(b.s, lf, "FailTitle", "LEVEL FAILED", {kCentre, {0, 200}, {920, 100}}, 80);
+    ui.levelFailedCoins = ui::Label(b.s, lf, "LevelFailedCoinsText", "0", {kCentre, {0, 40}, {600, 100}}, 70);
+    b.HomeButton(lf, "FailHomeBtn", "MENU", {kCentre, {-220, -210}, {360, 100}});
+    b.MenuButton(lf, "FailRetryBtn", "RETRY", {kCentre, {220, -210}, {360, 100}}, retry);
     ui.levelFailPanel = failed;
 
     GameObject* success = ui::Panel(b.s, canvas, "SuccessPanel");
-    Transform& sp = success->transform();
-    ui::Label(b.s, sp, "SuccessTitle", "COINS DOUBLED!", {kCentre, {0, 300}, {1000, 120}}, 90)->color = kGold;
-    b.HomeButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}});
-    b.MenuButton(sp, "SuccessRetryBtn", "RETRY", {kCentre, {0, -250}, {360, 110}}, retry);
-    b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next);
+    Transform& sp = ui::PanelBox(b.s, *success, kPanelBox, kHudClear)->transform();
+    ui::Label(b.s, sp, "SuccessTitle", "COINS DOUBLED!", {kCentre, {0, 200}, {920, 100}}, 80)->color = kGold;
+    b.HomeButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}});
+    b.MenuButton(sp, "SuccessRetryBtn", "RETRY", {kCentre, {0, -210}, {280, 100}}, retry);
+    b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next);
     ui.successPanel = success;
 
     GameObject* instruction = ui::Panel(b.s, canvas, "InstructionPanel");
-    Transform& ip = instruction->transform();
-    ui.startInstruction = ui::Label(b.s, ip, "StartInstructionText", "", {kCentre, {0, 100}, {1400, 300}}, 56);
-    b.MenuButton(ip, "StartPlayingBtn", "START", {kCentre, {0, -250}, {400, 110}}, b.Op(&Zarn_GameController::StartPlaying));
+    Transform& ip = ui::PanelBox(b.s, *instruction, kPanelBox, kHudClear)->transform();
+    ui.startInstruction = ui::Label(b.s, ip, "StartInstructionText", "", {kCentre, {0, 60}, {920, 300}}, 52);
+    b.MenuButton(ip, "StartPlayingBtn", "START", {kCentre, {0, -210}, {400, 100}}, b.Op(&Zarn_GameController::StartPlaying));
     ui.instructionPanel = instruction;
 }
 
@@ -491,30 +500,30 @@ void BuildOfferPanels(Builder& b, Transform& canvas) {
     Zarn_GameController& c = *b.controller;
 
     GameObject* revive = ui::Panel(b.s, canvas, "ReviveInterstitialPanel");
-    Transform& rp = revive->transform();
-    ui::Label(b.s, rp, "ReviveTitle", "KEEP DRIVING?", {kCentre, {0, 300}, {1000, 120}}, 90);
-    b.MenuButton(rp, "ReviveVideoBtn", "WATCH VIDEO", {kCentre, {-260, 40}, {460, 130}},
+    Transform& rp = ui::PanelBox(b.s, *revive, kPanelBox, kHudClear)->transform();
+    ui::Label(b.s, rp, "ReviveTitle", "KEEP DRIVING?", {kCentre, {0, 225}, {920, 90}}, 80);
+    b.MenuButton(rp, "ReviveVideoBtn", "WATCH VIDEO", {kCentre, {-235, 90}, {430, 120}},
                  b.With([](Zarn_GameController& g) { g.Revive(true); }));
-    b.MenuButton(rp, "ReviveCoinsBtn", "200 COINS", {kCentre, {260, 40}, {460, 130}},
+    b.MenuButton(rp, "ReviveCoinsBtn", "200 COINS", {kCentre, {235, 90}, {430, 120}},
                  b.With([](Zarn_GameController& g) { g.Revive(false); }));
-    b.MenuButton(rp, "ReviveSkipBtn", "NO THANKS", {kCentre, {0, -200}, {400, 100}},
+    b.MenuButton(rp, "ReviveSkipBtn", "NO THANKS", {kCentre, {0, -40}, {400, 90}},
                  b.Op(&Zarn_GameController::ReviveInterstitialSkipped));
-    Text* coins = ui::Label(b.s, rp, "NotEnoughCoins", "NOT ENOUGH COINS", {kCentre, {0, -340}, {900, 90}}, 50);
+    Text* coins = ui::Label(b.s, rp, "NotEnoughCoins", "NOT ENOUGH COINS", {kCentre, {0, -150}, {900, 80}}, 50);
     coins->color = Vec4(1.0f, 0.3f, 0.25f, 1.0f);
     coins->gameObject()->SetActive(false);
     c.notEnoughCoins = coins->gameObject();
-    Text* offline = ui::Label(b.s, rp, "InternetNotAvailable", "NO VIDEO AVAILABLE RIGHT NOW", {kCentre, {0, -340}, {1100, 90}}, 50);
+    Text* offline = ui::Label(b.s, rp, "InternetNotAvailable", "NO VIDEO AVAILABLE RIGHT NOW", {kCentre, {0, -150}, {920, 80}}, 50);
     offline->color = Vec4(1.0f, 0.3f, 0.25f, 1.0f);
     offline->gameObject()->SetActive(false);
     c.intenetnotavailable = offline->gameObject();
     c.reviveInterstitialPanel = revive;
 
     GameObject* doubleCoins = ui::Panel(b.s, canvas, "RewardedInterstitialPanel");
-    Transform& dp = doubleCoins->transform();
-    ui::Label(b.s, dp, "DoubleCoinsTitle", "DOUBLE YOUR COINS!", {kCentre, {0, 300}, {1100, 120}}, 84)->color = kGold;
-    ui::Label(b.s, dp, "DoubleCoinsHint", "A SHORT AD STARTS IN", {kCentre, {0, 130}, {900, 80}}, 44);
-    c.rewardedTimer = ui::Label(b.s, dp, "RewardedTimerText", "", {kCentre, {0, 0}, {200, 160}}, 120);
-    b.MenuButton(dp, "DoubleCoinsSkipBtn", "NO THANKS", {kCentre, {0, -250}, {400, 100}},
+    Transform& dp = ui::PanelBox(b.s, *doubleCoins, kPanelBox, kHudClear)->transform();
+    ui::Label(b.s, dp, "DoubleCoinsTitle", "DOUBLE YOUR COINS!", {kCentre, {0, 225}, {920, 90}}, 76)->color = kGold;
+    ui::Label(b.s, dp, "DoubleCoinsHint", "A SHORT AD STARTS IN", {kCentre, {0, 130}, {900, 70}}, 44);
+    c.rewardedTimer = ui::Label(b.s, dp, "RewardedTimerText", "", {kCentre, {0, 0}, {200, 140}}, 110);
+    b.MenuButton(dp, "DoubleCoinsSkipBtn", "NO THANKS", {kCentre, {0, -200}, {400, 100}},
                  b.Op(&Zarn_GameController::RewardInterstitialSkipped));
     c.rewardedInterstitialPanel = doubleCoins;
 }

@@ -2,6 +2,8 @@
 
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
+
 namespace scenes::ui {
 
 using engine::GameObject;
@@ -25,6 +27,21 @@ void Apply(GameObject& g, const Place& place) {
 
 } // namespace
 
+void FitInside::Fit() {
+    RectTransform* rect = gameObject()->GetComponent<RectTransform>();
+    if (!rect || rect->sizeDelta.x <= 0.0f || rect->sizeDelta.y <= 0.0f) return;
+    const Vec2 parent = rect->ParentRect().size();
+    if (parent.x <= 0.0f || parent.y <= 0.0f) return;
+    Margins m = margins;
+    if (parent.x - m.left - m.right < parent.x * 0.5f) m.left = m.right = 0.0f;
+    if (parent.y - m.bottom - m.top < parent.y * 0.5f) m.bottom = m.top = 0.0f;
+    const Vec2 room(parent.x - m.left - m.right, parent.y - m.bottom - m.top);
+    const float scale = std::min({1.0f, room.x / rect->sizeDelta.x, room.y / rect->sizeDelta.y});
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->anchoredPosition = Vec2((m.left - m.right) * 0.5f, (m.bottom - m.top) * 0.5f);
+    transform().localScale = engine::Vec3(scale, scale, 1.0f);
+}
+
 engine::Canvas* AddCanvas(engine::Scene& scene, std::string name, int sortOrder) {
     GameObject* g = scene.CreateGameObject(std::move(name));
     auto* canvas = g->AddComponent<engine::Canvas>();
@@ -36,6 +53,18 @@ GameObject* Group(engine::Scene& scene, engine::Transform& parent, std::string n
     GameObject* g = scene.CreateGameObject(std::move(name), &parent);
     Apply(*g, place);
     return g;
+}
+
+GameObject* Layer(engine::Scene& scene, engine::Transform& parent, std::string name) {
+    GameObject* g = scene.CreateGameObject(std::move(name), &parent);
+    Rect(*g)->Stretch();
+    return g;
+}
+
+GameObject* PanelBox(engine::Scene& scene, GameObject& panel, const Vec2& size, const Margins& margins) {
+    GameObject* box = Group(scene, panel.transform(), panel.name + "Box", {{0.5f, 0.5f}, {0.0f, 0.0f}, size});
+    box->AddComponent<FitInside>()->margins = margins;
+    return box;
 }
 
 GameObject* Panel(engine::Scene& scene, engine::Transform& parent, std::string name, const engine::Vec4& backdrop,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Math.h"
@@ -21,10 +22,36 @@ struct Place {
     engine::Vec2 size{100.0f, 100.0f};
 };
 
+// Canvas units kept clear along each edge of a parent's rectangle.
+struct Margins {
+    float left = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float top = 0.0f;
+};
+
+// Keeps a fixed-size box (a panel's content) centred in its parent's rectangle less the margins,
+// scaled down, never up, when what is left is smaller than the box: a panel never runs off a
+// narrow window nor over what the margins keep clear. Margins the parent cannot spare are dropped.
+class FitInside : public engine::Behaviour {
+public:
+    Margins margins;
+
+    void OnEnable() override { Fit(); }
+    // The window can change shape at any frame (resized, turned).
+    void LateUpdate() override { Fit(); }
+    void Fit();
+};
+
 // Small builders the interface of every scene shares.
 engine::Canvas* AddCanvas(engine::Scene& scene, std::string name, int sortOrder = 0);
 // An object with a RectTransform only, to group widgets.
 engine::GameObject* Group(engine::Scene& scene, engine::Transform& parent, std::string name, const Place& place);
+// A group over the whole of its parent: a layer of widgets pinned to the window's edges.
+engine::GameObject* Layer(engine::Scene& scene, engine::Transform& parent, std::string name);
+// A panel's content: a `size` box that FitInside keeps within the panel less `margins`.
+engine::GameObject* PanelBox(engine::Scene& scene, engine::GameObject& panel, const engine::Vec2& size,
+                             const Margins& margins = {});
 // A full-screen panel: a tinted backdrop that also keeps taps off what lies beneath.
 engine::GameObject* Panel(engine::Scene& scene, engine::Transform& parent, std::string name,
                           const engine::Vec4& backdrop = engine::Vec4(0.0f, 0.0f, 0.0f, 0.6f), bool active = false);

@@ -25,6 +25,7 @@
 #include "scenes/ContentData.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/gameplay/GamePlaySceneFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -39,32 +40,7 @@ using engine::UiInput;
 using engine::Vec3;
 using game::Zarn_GameController;
 
-class GamePlayScene : public ::testing::Test {
-protected:
-    GamePlayScene() : runner(Desc()) {
-        scenes::RegisterAllScenes();
-    }
-
-    static engine::HeadlessDesc Desc() {
-        engine::HeadlessDesc desc;
-        desc.seed = 7;
-        desc.frameSeconds = 0.02f;
-        return desc;
-    }
-
-    Zarn_GameController* Controller() { return engine::FindObjectOfType<Zarn_GameController>(); }
-
-    // Loads the scene and runs until its start-up sequence has placed the bus.
-    GameObject* Start() {
-        EXPECT_TRUE(runner.LoadScene(scenes::kGamePlayScene));
-        EXPECT_TRUE(runner.RunUntil([&] { return Controller() && Controller()->playerVehicle; }, 3.0));
-        Zarn_GameController* c = Controller();
-        return c ? c->playerVehicle.get() : nullptr;
-    }
-
-    testing_support::LogCapture log;
-    engine::HeadlessRunner runner;
-};
+using GamePlayScene = testing_support::GamePlaySceneFixture;
 
 TEST_F(GamePlayScene, StartUpPlacesTheBusLaysTheRoadAndSendsTheStartEvents) {
     game::GameManager::Instance().selectedLevel = 1;

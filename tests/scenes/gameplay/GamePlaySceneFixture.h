@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/core/World.h"
+#include "engine/runtime/HeadlessRunner.h"
+#include "game/gameplay/Zarn_GameController.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/SceneCatalog.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+// A headless engine with every scene registered, ready to load the play scene.
+class GamePlaySceneFixture : public ::testing::Test {
+protected:
+    GamePlaySceneFixture() : runner(Desc()) { scenes::RegisterAllScenes(); }
+
+    static engine::HeadlessDesc Desc() {
+        engine::HeadlessDesc desc;
+        desc.seed = 7;
+        desc.frameSeconds = 0.02f;
+        return desc;
+    }
+
+    game::Zarn_GameController* Controller() { return engine::FindObjectOfType<game::Zarn_GameController>(); }
+
+    // Loads the scene and runs until its start-up sequence has placed the bus.
+    engine::GameObject* Start() {
+        EXPECT_TRUE(runner.LoadScene(scenes::kGamePlayScene));
+        EXPECT_TRUE(runner.RunUntil([&] { return Controller() && Controller()->playerVehicle; }, 3.0));
+        game::Zarn_GameController* c = Controller();
+        return c ? c->playerVehicle.get() : nullptr;
+    }
+
+    LogCapture log;
+    engine::HeadlessRunner runner;
+};
+
+} // namespace testing_support
