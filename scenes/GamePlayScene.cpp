@@ -7,11 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/FadeOut.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/MobileControls.h"
@@ -400,7 +402,8 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
     Transform& p = pause->transform();
     Transform& pb = ui::PanelBox(b.s, *pause, kPanelBox, kHudClear)->transform();
     ui::Label(b.s, pb, "PauseTitle", "PAUSED", {kCentre, {0, 230}, {800, 80}}, 72);
-    b.MenuButton(pb, "ResumeBtn", "RESUME", {kCentre, {0, 120}, {460, 100}}, b.Op(&Zarn_GameController::ResumeGame));
+    b.MenuButton(pb, "ResumeBtn", "RESUME", {kCentre, {0, 120}, {460, 100}}, b.Op(&Zarn_GameController::ResumeGame))
+        ->cancelsPanel = true;   // Esc or B plays on
     b.MenuButton(pb, "RestartBtn", "RESTART", {kCentre, {0, 5}, {460, 100}}, b.Op(&Zarn_GameController::RetryLevel));
     b.HomeButton(pb, "HomeBtn", "MAIN MENU", {kCentre, {0, -110}, {460, 100}});
     b.MenuButton(pb, "MusicBtn", "NEXT SONG", {kCentre, {-240, -220}, {400, 100}}, b.Op(&Zarn_GameController::SwitchMusic));
@@ -438,9 +441,23 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
                                                  {kCentre, {-150.0f + 280.0f * static_cast<float>(i), -90}, {250, 100}},
                                                  b.With([i](Zarn_GameController& g) { g.SetGraphicsQuality(i); })));
     }
+    // Steering by the pointer, while the left button is held on the road: off until the player
+    // turns it on, so a mouse moved about never drives. A setting of the store, not of progress.
+    ui::Label(b.s, st, "PointerSteeringCaption", "MOUSE STEER", {kCentre, {-520, -195}, {300, 80}}, 40);
+    const auto pointerSteering = [] { return engine::Prefs::GetInt(engine::InputSystem::kPointerSteeringKey, 0) == 1; };
+    Button* pointer = SettingButton(b, st, "PointerSteeringBtn", "HOLD LEFT", {kCentre, {-150, -195}, {250, 90}},
+                                    [pointerSteering] {
+                                        engine::Prefs::SetInt(engine::InputSystem::kPointerSteeringKey,
+                                                              pointerSteering() ? 0 : 1);
+                                    });
+    Ref<GameObject> pointerMark(pointer->transform().GetChild(0)->gameObject());
+    pointerMark->SetActive(pointerSteering());
+    pointer->onClick.AddListener([pointerMark, pointerSteering] {
+        if (GameObject* m = pointerMark.get()) m->SetActive(pointerSteering());
+    });
     b.MenuButton(st, "CloseSettingsBtn", "BACK", {kCentre, {0, -300}, {360, 100}}, [settingsRef] {
         if (GameObject* g = settingsRef.get()) g->SetActive(false);
-    });
+    })->cancelsPanel = true;
 }
 
 void BuildResultPanels(Builder& b, Transform& canvas) {
@@ -460,7 +477,8 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     ui.levelCompleteCoins = ui::Label(b.s, lc, "LevelCompleteCoinsText", "0", {kCentre, {220, 35}, {300, 70}}, 50);
     ui::Label(b.s, lc, "TotalCaption", "TOTAL COINS", {kCentre, {-200, -45}, {420, 70}}, 44);
     ui.totalCoin = ui::Label(b.s, lc, "TotalCoinText", "0", {kCentre, {220, -45}, {300, 70}}, 50);
-    b.HomeButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}});
+    // On a result Esc or B is the way out of the run: home, as the menu button goes.
+    b.HomeButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}})->cancelsPanel = true;
     b.MenuButton(lc, "CompleteRetryBtn", "RETRY", {kCentre, {0, -210}, {280, 100}}, again);
     b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next);
     ui.levelCompletePanel = complete;
@@ -469,7 +487,7 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     Transform& gc = ui::PanelBox(b.s, *gameComplete, kPanelBox, kHudClear)->transform();
     ui::Label(b.s, gc, "GameCompleteTitle", "ALL LEVELS DONE!", {kCentre, {0, 200}, {920, 100}}, 80);
     ui.gameCompleteCoins = ui::Label(b.s, gc, "GameCompleteCoinsText", "0", {kCentre, {0, 40}, {600, 100}}, 70);
-    b.HomeButton(gc, "GameCompleteHomeBtn", "MENU", {kCentre, {-220, -210}, {360, 100}});
+    b.HomeButton(gc, "GameCompleteHomeBtn", "MENU", {kCentre, {-220, -210}, {360, 100}})->cancelsPanel = true;
     b.MenuButton(gc, "GameCompleteRetryBtn", "RETRY", {kCentre, {220, -210}, {360, 100}}, retry);
     ui.gameCompletePanel = gameComplete;
 
@@ -477,14 +495,14 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     Transform& lf = ui::PanelBox(b.s, *failed, kPanelBox, kHudClear)->transform();
     ui::Label(b.s, lf, "FailTitle", "LEVEL FAILED", {kCentre, {0, 200}, {920, 100}}, 80);
     ui.levelFailedCoins = ui::Label(b.s, lf, "LevelFailedCoinsText", "0", {kCentre, {0, 40}, {600, 100}}, 70);
-    b.HomeButton(lf, "FailHomeBtn", "MENU", {kCentre, {-220, -210}, {360, 100}});
+    b.HomeButton(lf, "FailHomeBtn", "MENU", {kCentre, {-220, -210}, {360, 100}})->cancelsPanel = true;
     b.MenuButton(lf, "FailRetryBtn", "RETRY", {kCentre, {220, -210}, {360, 100}}, retry);
     ui.levelFailPanel = failed;
 
     GameObject* success = ui::Panel(b.s, canvas, "SuccessPanel");
     Transform& sp = ui::PanelBox(b.s, *success, kPanelBox, kHudClear)->transform();
     ui::Label(b.s, sp, "SuccessTitle", "COINS DOUBLED!", {kCentre, {0, 200}, {920, 100}}, 80)->color = kGold;
-    b.HomeButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}});
+    b.HomeButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}})->cancelsPanel = true;
     b.MenuButton(sp, "SuccessRetryBtn", "RETRY", {kCentre, {0, -210}, {280, 100}}, retry);
     b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next);
     ui.successPanel = success;
@@ -507,7 +525,8 @@ void BuildOfferPanels(Builder& b, Transform& canvas) {
     b.MenuButton(rp, "ReviveCoinsBtn", "200 COINS", {kCentre, {235, 90}, {430, 120}},
                  b.With([](Zarn_GameController& g) { g.Revive(false); }));
     b.MenuButton(rp, "ReviveSkipBtn", "NO THANKS", {kCentre, {0, -40}, {400, 90}},
-                 b.Op(&Zarn_GameController::ReviveInterstitialSkipped));
+                 b.Op(&Zarn_GameController::ReviveInterstitialSkipped))
+        ->cancelsPanel = true;
     Text* coins = ui::Label(b.s, rp, "NotEnoughCoins", "NOT ENOUGH COINS", {kCentre, {0, -150}, {900, 80}}, 50);
     coins->color = Vec4(1.0f, 0.3f, 0.25f, 1.0f);
     coins->gameObject()->SetActive(false);
@@ -524,7 +543,8 @@ void BuildOfferPanels(Builder& b, Transform& canvas) {
     ui::Label(b.s, dp, "DoubleCoinsHint", "A SHORT AD STARTS IN", {kCentre, {0, 130}, {900, 70}}, 44);
     c.rewardedTimer = ui::Label(b.s, dp, "RewardedTimerText", "", {kCentre, {0, 0}, {200, 140}}, 110);
     b.MenuButton(dp, "DoubleCoinsSkipBtn", "NO THANKS", {kCentre, {0, -200}, {400, 100}},
-                 b.Op(&Zarn_GameController::RewardInterstitialSkipped));
+                 b.Op(&Zarn_GameController::RewardInterstitialSkipped))
+        ->cancelsPanel = true;
     c.rewardedInterstitialPanel = doubleCoins;
 }
 

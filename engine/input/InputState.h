@@ -18,12 +18,13 @@ struct InputState {
     bool steerLeftHeld = false;       // keys or the d-pad
     bool steerRightHeld = false;
     float steeringWheelAngle = 0.0f;  // degrees, positive right: the wheel dragged, else stick, else keys
-    float tilt = 0.0f;                // -1..1 as a phone reports it (1 = 90 degrees right)
+    float tilt = 0.0f;                // -1..1 as a phone reports it (1 = 90 degrees right): stick or held pointer
 
     bool laneChangeHeld = false;      // a key, a pad button or a press on the road, held
     bool laneChangeTapped = false;    // ... and it began this frame
     bool hornHeld = false;
     bool pausePressed = false;        // this frame
+    bool focusLost = false;           // the window lost the keyboard's focus this frame
 
     float pointerX = 0.0f;            // window coordinates of the mouse
     float pointerY = 0.0f;

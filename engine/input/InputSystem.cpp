@@ -109,6 +109,7 @@ void InputSystem::BeginFrame() {
     state_.padButtonsPressed.reset();
     state_.laneChangeTapped = false;
     state_.pausePressed = false;
+    state_.focusLost = false;
 }
 
 InputSystem::Pad* InputSystem::FindPad(SDL_JoystickID id, bool create) {
@@ -178,6 +179,7 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
         } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Key-ups sent to another window never come back to us.
             ReleaseAll();
+            state_.focusLost = true;
         }
         break;
     default: break;
@@ -191,9 +193,6 @@ void InputSystem::OnKey(const SDL_KeyboardEvent& k, bool down) {
     if (down && !k.repeat && !state_.keysHeld.test(code)) state_.keysPressed.set(code);
     state_.keysHeld.set(code, down);
     if (down && !k.repeat && (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_P)) state_.pausePressed = true;
-    if (down && (code == SDL_SCANCODE_A || code == SDL_SCANCODE_D || code == SDL_SCANCODE_LEFT ||
-                 code == SDL_SCANCODE_RIGHT))
-        tiltDevice_ = TiltDevice::KeysOrStick;
 }
 
 void InputSystem::OnPadButton(const SDL_ControllerButtonEvent& b, bool down) {
@@ -204,8 +203,6 @@ void InputSystem::OnPadButton(const SDL_ControllerButtonEvent& b, bool down) {
         if (b.button == SDL_CONTROLLER_BUTTON_START) state_.pausePressed = true;
     }
     p->buttons[b.button] = down;
-    if (down && (b.button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || b.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
-        tiltDevice_ = TiltDevice::KeysOrStick;
 }
 
 void InputSystem::UpdateWindowSize(Uint32 windowId) {
@@ -228,7 +225,6 @@ float InputSystem::WheelAngleAt(float x, float y) const {
 void InputSystem::OnMouseMotion(float x, float y) {
     state_.pointerX = x;
     state_.pointerY = y;
-    tiltDevice_ = TiltDevice::Mouse;
     if (!wheelDragging_) return;
     // Near the hub the angle jumps about with every pixel; hold it until the pointer moves out.
     const float dx = x - wheelArea_.x, dy = y - wheelArea_.y;
@@ -312,7 +308,6 @@ void InputSystem::Recompute() {
     const bool right = Held(s, {SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     const float keysDir = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
     const float stick = DeadZoned(PadAxis(SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
-    if (stick != 0.0f && stick != s.steer) tiltDevice_ = TiltDevice::KeysOrStick;
 
     const float triggerR = DeadZoned(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), kTriggerDeadZone);
     const float triggerL = DeadZoned(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), kTriggerDeadZone);
@@ -328,14 +323,17 @@ void InputSystem::Recompute() {
     else s.steeringWheelAngle = keysDir * wheelMax;
     s.wheelHeld = wheelDragging_;
 
-    if (tiltDevice_ == TiltDevice::Mouse && s.windowWidth > 0) {
+    // The pointer steers only when the player chose it and holds the button on the road; a
+    // pointer resting on a widget reads level, so reaching for a button does not steer.
+    if (pointerSteering && roadHeld_ && s.windowWidth > 0) {
         const float across = s.pointerX / static_cast<float>(s.windowWidth) * 2.0f - 1.0f;
         s.tilt = pointerOverInterface_ ? 0.0f : Mathf::Clamp(across, -1.0f, 1.0f) * kTiltRange;
     } else {
-        s.tilt = (keysDir != 0.0f ? keysDir : stick) * kTiltRange;
+        s.tilt = stick * kTiltRange;
     }
 
-    const bool lane = Held(s, {SDL_SCANCODE_SPACE, SDL_SCANCODE_E}) || PadButton(SDL_CONTROLLER_BUTTON_A) || roadHeld_;
+    const bool roadTap = roadHeld_ && !pointerSteering;
+    const bool lane = Held(s, {SDL_SCANCODE_SPACE, SDL_SCANCODE_E}) || PadButton(SDL_CONTROLLER_BUTTON_A) || roadTap;
     if (lane && !s.laneChangeHeld) s.laneChangeTapped = true;
     s.laneChangeHeld = lane;
     s.hornHeld = Held(s, {SDL_SCANCODE_H, SDL_SCANCODE_Q}) || PadButton(SDL_CONTROLLER_BUTTON_X) ||

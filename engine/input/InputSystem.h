@@ -19,8 +19,11 @@ namespace engine {
 // may be passed on even when the interface took them; letting go of nothing changes nothing.
 //
 // Keys: W/Up throttle, S/Down brake, A/Left and D/Right steer, Space/E lane change, H/Q horn,
-// Escape/P pause. Mouse: left on the road taps, right holds the horn, movement over the road tilts. Pad:
+// Escape/P pause. Mouse: left on the road taps, right holds the horn; with pointer steering on,
+// left held on the road tilts by the pointer's place across the window instead of tapping. Pad:
 // left stick steers, triggers drive and brake, d-pad steers, A lane change, X/B horn, Start pause.
+// Keys and the d-pad reach the tilt scheme as held steer buttons (the vehicle eases them in and
+// out), so the tilt value is the stick's or the held pointer's alone.
 class InputSystem {
 public:
     static constexpr int kMaxPads = 4;
@@ -30,6 +33,9 @@ public:
     // turned 45 degrees, which is full lock at the default sensitivity.
     static constexpr float kTiltRange = 0.5f;
     static constexpr const char* kMappingFileName = "gamecontrollerdb.txt";
+    // Settings-store integer: 1 lets a held left button steer by the pointer. A desktop player
+    // moving the mouse about must not be steering the bus unless asked for.
+    static constexpr const char* kPointerSteeringKey = "PointerSteering";
 
     static InputSystem& Instance();
 
@@ -44,6 +50,9 @@ public:
     // stick or key at full throw reads it. The player bridge keeps it equal to the vehicles'
     // setting.
     float steeringWheelMaxAngle = 270.0f;
+    // Whether a left press on the road steers by the pointer (held) rather than taps; the player
+    // bridge keeps it equal to the saved setting.
+    bool pointerSteering = false;
 
     void BeginFrame();
     void HandleEvent(const SDL_Event& e);
@@ -73,7 +82,6 @@ public:
     static std::vector<std::filesystem::path> MappingCandidates();
 
 private:
-    enum class TiltDevice { KeysOrStick, Mouse };
     struct Pad {
         SDL_JoystickID id = -1;
         SDL_GameController* handle = nullptr;
@@ -100,7 +108,6 @@ private:
     InputState state_;
     std::array<Pad, kMaxPads> pads_{};
     WheelArea wheelArea_;
-    TiltDevice tiltDevice_ = TiltDevice::KeysOrStick;
     bool roadHeld_ = false;
     bool rightMouseHeld_ = false;
     bool pointerOverInterface_ = false;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
@@ -50,7 +51,12 @@ void PlayerInputBridge::MapToVehicle(const InputState& s, MobileInputMode scheme
         out.steer = s.steer;   // a stick still steers directly
         break;
     case MobileInputMode::SteeringWheel: out.steeringWheelAngle = s.steeringWheelAngle; break;
-    case MobileInputMode::Tilt: out.tilt = s.tilt; break;
+    case MobileInputMode::Tilt:
+        // Keys steer as held buttons, eased in and out by the vehicle; a key press is no sudden tilt.
+        out.steerLeftHeld = s.steerLeftHeld || held.steerLeft;
+        out.steerRightHeld = s.steerRightHeld || held.steerRight;
+        out.tilt = s.tilt;
+        break;
     case MobileInputMode::Joystick: {
         const float keys = (s.steerRightHeld ? 1.0f : 0.0f) - (s.steerLeftHeld ? 1.0f : 0.0f);
         out.steer = Mathf::Clamp(s.steer + keys, -1.0f, 1.0f);
@@ -101,8 +107,24 @@ void PlayerInputBridge::Pause() {
     else if (Operable(names.pauseButton)) UiInput::Click(names.pauseButton);
 }
 
-void PlayerInputBridge::Apply(const InputState& state) {
+void PlayerInputBridge::PauseOnly() {
+    if (!Operable(names.resumeButton) && Operable(names.pauseButton)) UiInput::Click(names.pauseButton);
+}
+
+void PlayerInputBridge::Apply(const InputState& state, const PanelFrame& panel) {
     const MobileInputMode scheme = VehicleSettings::Instance().mobileController;
+    if (panel.panelHasKeys) {
+        // Space, A and B pressed a panel's control; they must not tap or honk when play goes on.
+        lane_.keyFromPanel = lane_.keyFromPanel || state.laneChangeHeld;
+        horn_.keyFromPanel = horn_.keyFromPanel || state.hornHeld;
+        Drive(names.laneChangeButton, lane_, false);
+        Drive(names.hornButton, horn_, false);
+        const bool escape = state.KeyPressed(SDL_SCANCODE_ESCAPE);
+        if (panel.backUnclaimed || (state.pausePressed && !escape)) Pause();
+        return;
+    }
+    lane_.keyFromPanel = lane_.keyFromPanel && state.laneChangeHeld;
+    horn_.keyFromPanel = horn_.keyFromPanel && state.hornHeld;
     if (VehicleController* vehicle = VehicleController::CurrentPlayer()) {
         // The scene's own buttons write the vehicle's input when pressed; this frame's record
         // replaces it, so their held state is folded in here.
@@ -112,17 +134,19 @@ void PlayerInputBridge::Apply(const InputState& state) {
         held.brake = ButtonHeld(names.brakeButton, brake_);
         MapToVehicle(state, scheme, held, vehicle->input);
     }
-    Drive(names.laneChangeButton, lane_, state.laneChangeHeld);
-    Drive(names.hornButton, horn_, state.hornHeld);
+    Drive(names.laneChangeButton, lane_, state.laneChangeHeld && !lane_.keyFromPanel);
+    Drive(names.hornButton, horn_, state.hornHeld && !horn_.keyFromPanel);
     if (state.pausePressed) Pause();
+    else if (state.focusLost) PauseOnly();
 
     if (rotateWheel && scheme == MobileInputMode::SteeringWheel)
         if (GameObject* wheel = Wheel()) wheel->transform().localRotation = Euler(0.0f, 0.0f, -state.steeringWheelAngle);
 }
 
-void PlayerInputBridge::Apply(InputSystem& input) {
+void PlayerInputBridge::Apply(InputSystem& input, const PanelFrame& panel) {
     input.steeringWheelMaxAngle = VehicleSettings::Instance().steeringWheelMaxAngle;
-    Apply(input.State());
+    input.pointerSteering = Prefs::GetInt(InputSystem::kPointerSteeringKey, 0) == 1;
+    Apply(input.State(), panel);
     GameObject* wheel = VehicleSettings::Instance().mobileController == MobileInputMode::SteeringWheel ? Wheel() : nullptr;
     RectTransform* rect = wheel ? wheel->GetComponent<RectTransform>() : nullptr;
     Canvas* canvas = wheel ? RootCanvas(*wheel) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -9,6 +10,7 @@
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/UiFocus.h"
 
 #include <SDL2/SDL.h>
 
@@ -107,7 +109,7 @@ bool WindowedRunner::Step(RgbImage* capture) {
     window_->DrawableSize(dw, dh);
     const Viewport v = window_->viewport();
     renderer_->SetTarget(dw, dh, v.x, v.y, v.width, v.height);
-    bridge_.Apply(InputSystem::Instance());
+    ApplyInput();
     eventsMs_ = MsSince(t0);
 
     t0 = std::chrono::steady_clock::now();
@@ -121,6 +123,22 @@ bool WindowedRunner::Step(RgbImage* capture) {
     presentMs_ = MsSince(t0);
     Pace();
     return !quitRequested();
+}
+
+void WindowedRunner::ApplyInput() {
+    InputSystem& input = InputSystem::Instance();
+    // A focus left on the last scene's widgets, or on a panel play has since left, means nothing.
+    const Scene* scene = &world().activeScene();
+    if (scene != focusScene_) UiFocus::Clear();
+    focusScene_ = scene;
+    // A panel holds the game exactly while time stands still; then the keys work its widgets.
+    // In driving the same arrows and Space steer and tap, so the focus never sees them.
+    PlayerInputBridge::PanelFrame panel;
+    panel.panelHasKeys = Time::timeScale == 0.0f;
+    if (panel.panelHasKeys) panel.backUnclaimed = UiFocus::HandleInput(input.State()).backUnclaimed;
+    else if (panelHadKeys_) UiFocus::Clear();
+    panelHadKeys_ = panel.panelHasKeys;
+    bridge_.Apply(input, panel);
 }
 
 void WindowedRunner::PollEvents() {

@@ -33,7 +33,8 @@ struct WindowedDesc {
 
 // A windowed run: the window, the engine with the GL renderer and SDL audio, the interface, and
 // the frame loop with real time. One Step is one frame: window events to the interface and then
-// the input system, the player's input into the game, the engine's frame, the picture shown.
+// the input system, the player's input into the game (to the panels' keyboard focus while a
+// panel holds the game), the engine's frame, the picture shown.
 // F11 toggles full screen, F12 saves a picture into the data folder.
 class WindowedRunner {
     struct Key {};
@@ -68,6 +69,9 @@ public:
 
 private:
     void PollEvents();
+    // The frame's input to the panels' keyboard focus while a panel holds the game, and to the
+    // bridge.
+    void ApplyInput();
     bool HandleOwnKey(const SDL_Event& e);
     float NextFrameSeconds();
     void Pace();
@@ -85,6 +89,8 @@ private:
     bool screenshotPending_ = false;
     bool ctrlHeld_ = false;
     bool clockStarted_ = false;
+    bool panelHadKeys_ = false;
+    const Scene* focusScene_ = nullptr;
     std::int64_t lastTicks_ = 0;
     double frameCapSeconds_ = 0.0;   // vsync asked for but refused: pace frames to the display ourselves
     std::int64_t frameStartTicks_ = 0;

@@ -195,23 +195,28 @@ float VehicleController::WheelRPMToEngine(float forwardMs, int gear) const {
     return std::fabs(forwardMs) / std::max(driveRadius_, 0.01f) * kRadPerSecToRPM * std::fabs(GearRatio(gear));
 }
 
+float VehicleController::HeldSteer(const VehicleInput& in, float steerRate, float dt) {
+    const VehicleSettings& s = VehicleSettings::Instance();
+    const float want = (in.steerRightHeld ? 1.0f : 0.0f) - (in.steerLeftHeld ? 1.0f : 0.0f);
+    const float rate = want != 0.0f ? steerRate : s.touchReturnRate;
+    touchSteer_ = Mathf::MoveTowards(touchSteer_, want, std::max(rate, 0.0f) * dt);
+    return touchSteer_;
+}
+
 float VehicleController::SchemeSteer(const VehicleInput& in, float dt) {
     const VehicleSettings& s = VehicleSettings::Instance();
     switch (s.mobileController) {
-    case MobileInputMode::TouchButtons: {
-        const float want = (in.steerRightHeld ? 1.0f : 0.0f) - (in.steerLeftHeld ? 1.0f : 0.0f);
-        const float rate = want != 0.0f ? s.touchSteerRate : s.touchReturnRate;
-        touchSteer_ = Mathf::MoveTowards(touchSteer_, want, std::max(rate, 0.0f) * dt);
-        return touchSteer_;
-    }
+    case MobileInputMode::TouchButtons: return HeldSteer(in, s.touchSteerRate, dt);
     case MobileInputMode::SteeringWheel:
         return s.steeringWheelMaxAngle > 0.0f
                    ? Mathf::Clamp(Finite(in.steeringWheelAngle) / s.steeringWheelMaxAngle, -1.0f, 1.0f)
                    : 0.0f;
     case MobileInputMode::Tilt: {
+        // Held steer buttons (a desktop's keys) ease in beside the tilt, as a phone turned by hand would.
+        const float held = HeldSteer(in, s.tiltKeySteerRate, dt);
         const float t = Finite(in.tilt);
-        if (std::fabs(t) < s.tiltDeadZone) return 0.0f;
-        return Mathf::Clamp(t * s.tiltSensitivity, -1.0f, 1.0f);
+        const float tilt = std::fabs(t) < s.tiltDeadZone ? 0.0f : t * s.tiltSensitivity;
+        return Mathf::Clamp(held + tilt, -1.0f, 1.0f);
     }
     case MobileInputMode::Joystick: return 0.0f;
     }

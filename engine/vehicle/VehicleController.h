@@ -125,6 +125,8 @@ private:
 
     void SyncWheels();
     float SchemeSteer(const VehicleInput& in, float dt);
+    // Held steer buttons, eased in at steerRate and out at the settings' return rate.
+    float HeldSteer(const VehicleInput& in, float steerRate, float dt);
     void ChooseGear(float throttle, float brake, float dt);
     float GearRatio(int gear) const;
     float WheelRPMToEngine(float forwardMs, int gear) const;

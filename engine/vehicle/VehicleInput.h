@@ -11,7 +11,7 @@ struct VehicleInput {
     float steer = 0.0f;               // -1 full left .. 1 full right
     bool handbrake = false;
 
-    bool steerLeftHeld = false;       // touch buttons
+    bool steerLeftHeld = false;       // touch buttons; keys in the tilt scheme too
     bool steerRightHeld = false;
     float steeringWheelAngle = 0.0f;  // on-screen wheel, degrees, positive turns right
     float tilt = 0.0f;                // device tilt, -1 (left, 90 degrees) .. 1 (right)

@@ -21,6 +21,7 @@ public:
 
     float touchSteerRate = 2.5f;          // steer per second while a touch button is held
     float touchReturnRate = 4.0f;         // back to centre per second once released
+    float tiltKeySteerRate = 1.2f;        // steer per second while a key steers the tilt scheme: a tap nudges
     float steeringWheelMaxAngle = 270.0f; // degrees of the on-screen wheel that give full lock
     float tiltSensitivity = 2.0f;         // tilt 0.5 (about 30 degrees) gives full lock
     float tiltDeadZone = 0.03f;           // a phone held nearly level drives straight

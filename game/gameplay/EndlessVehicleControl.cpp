@@ -111,6 +111,20 @@ void EndlessVehicleControl::FixedUpdate() {
     ForwardRays();
     PowerIncrease();
     CourseCheck();
+    HoldHeading();
+}
+
+void EndlessVehicleControl::HoldHeading() {
+    engine::VehicleController* car = controllerV3.get();
+    engine::Rigidbody* body = _rigid.get();
+    if (!car || !body || isFinished || GameManager::Instance().showStats || !car->canControl) return;
+    if (std::fabs(car->steerInput()) > kHeadingHoldSteer || car->groundedWheelCount() == 0) return;
+    // Runs after the car-physics step, which damps the yaw towards what the wheels ask for:
+    // straight wheels would hold the bus at its angle, drifting sideways across the lanes.
+    const float yaw = WrapAngle(transform().eulerAngles().y) * engine::Mathf::Deg2Rad;
+    Vec3 spin = body->angularVelocity();
+    spin.y = -yaw * kHeadingReturnRate;
+    body->SetAngularVelocity(spin);
 }
 
 void EndlessVehicleControl::ForwardRays() {

@@ -35,6 +35,10 @@ public:
     static constexpr float kChasePause = 5.0f;        // real seconds
     static constexpr float kChaseSpeed = 30.0f;
     static constexpr float kEndDelay = 2.0f;          // scaled seconds
+    // Off the steering the bus turns back along the road at this rate (per second of heading
+    // left), so a short tap moves it part of a lane instead of carrying it off the road.
+    static constexpr float kHeadingReturnRate = 4.0f;
+    static constexpr float kHeadingHoldSteer = 0.05f; // below this steer the bus counts as off the steering
 
     engine::Ref<TrafficSpawner> trafficSpawner;
     float minimumSpeed = 50.0f;
@@ -81,6 +85,7 @@ private:
     void ForwardRays();
     void PowerIncrease();
     void CourseCheck();
+    void HoldHeading();
     void CountedCrash(bool police);
     void LifeRule();
     void HornGiveWay();

@@ -37,6 +37,10 @@ namespace {
 constexpr int kRoadLayer = 0;   // the road segments sit on the default layer
 constexpr float kHeadlightIntensity = 1.2f;
 constexpr float kDipperSeconds = 0.5f;
+// The chase camera: behind the tail and above the roof, in units, and its pitch in degrees.
+constexpr float kCameraBehind = 7.0f;
+constexpr float kCameraAbove = 5.5f;
+constexpr float kCameraPitch = 14.0f;
 
 struct BusKit {
     VehicleEntry entry;
@@ -191,8 +195,11 @@ GameObject* BuildBus(Scene& s, const BusKit& kit) {
     rig->AddComponent<engine::Camera>()->fieldOfView = 60.0f;
     auto* follow = rig->AddComponent<engine::VehicleCamera>();
     follow->playerCar = car;
-    follow->distance = L + 4.0f;
-    follow->height = H + 2.5f;
+    // High and far enough back that the road ahead in the bus's own lane shows over its roof
+    // (a car 40 to 80 ahead, the one that gives way to the horn) even for a double decker.
+    follow->distance = L + kCameraBehind;
+    follow->height = H + kCameraAbove;
+    follow->thirdPersonPitch = kCameraPitch;
 
     GameObject* sound = s.CreateGameObject("EngineSound", &t);
     auto* engineSound = sound->AddComponent<engine::AudioSource>();

@@ -4,15 +4,25 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/vehicle/VehicleCamera.h"
+#include "engine/input/InputSystem.h"
 #include "engine/storage/DataDir.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiWalker.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
+#include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameController.h"
 #include "scenes/SceneCatalog.h"
+#include "scenes/props/BusProps.h"
+#include "scenes/props/LaneMarkers.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenDesc.h"
 
@@ -20,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +101,42 @@ protected:
         e.button.windowID = WindowId();
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
+    void Press(SDL_Scancode key) {
+        Key(key, true);
+        Frames(1);
+        Key(key, false);
+        Frames(1);
+    }
+    void Window(SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        e.window.windowID = WindowId();
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void Motion(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.windowID = WindowId();
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    // The widget the keyboard's ring is on, by name; empty when none.
+    std::string Focused() {
+        engine::Selectable* s = engine::UiFocus::Current();
+        return s && engine::UiFocus::ringVisible() ? s->gameObject()->name : std::string();
+    }
+    bool Paused() {
+        return engine::Time::timeScale == 0.0f && Controller()->gameplay_UI.pausePanel->activeInHierarchy();
+    }
+    // Up to speed in the third lane, the throttle held.
+    void UpToSpeed() {
+        Key(SDL_SCANCODE_W, true);
+        Frames(150);
+        ASSERT_GT(Bus()->speedKmh(), 60.0f);
+    }
+
     // A click where the widget is drawn on the screen.
     void ClickOn(const char* name) {
         engine::GameObject* g = UiInput::Find(name);
@@ -167,3 +214,190 @@ TEST_F(WindowedPlay, KeysDriveSteerTapAndHonkAndThePauseButtonsWorkWithTheMouse)
 }
 
 } // namespace
+
+TEST_F(WindowedPlay, AKeyTapNudgesTheBusPartOfALaneAndAHeldKeyChangesLane) {
+    const float lane = scenes::kLaneX[1] - scenes::kLaneX[0];
+    UpToSpeed();
+    const float x0 = Bus()->transform().position().x;
+    Key(SDL_SCANCODE_A, true);
+    Frames(21);   // 0.35 s
+    Key(SDL_SCANCODE_A, false);
+    float lowestUp = 1.0f;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        lowestUp = std::min(lowestUp, Bus()->transform().up().y);
+    }
+    const float tap = x0 - Bus()->transform().position().x;
+    EXPECT_GT(tap, 0.2f) << "the tap steers left";
+    EXPECT_LT(tap, 0.6f * lane) << "a tap moves the bus part of a lane, not across the road";
+    EXPECT_GT(lowestUp, 0.95f) << "and it stays on its wheels";
+    EXPECT_LT(std::fabs(game::EndlessVehicleControl::WrapAngle(Bus()->transform().eulerAngles().y)), 1.0f)
+        << "off the keys it straightens up along the road";
+
+    const float x1 = Bus()->transform().position().x;
+    Key(SDL_SCANCODE_A, true);
+    Frames(60);
+    Key(SDL_SCANCODE_A, false);
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        lowestUp = std::min(lowestUp, Bus()->transform().up().y);
+    }
+    EXPECT_GT(x1 - Bus()->transform().position().x, lane) << "a held key still changes lane";
+    EXPECT_GT(lowestUp, 0.95f);
+    EXPECT_FALSE(Controller()->isShowFinal);
+}
+
+TEST_F(WindowedPlay, ThePointerSteersOnlyWhenTurnedOnAndHeld) {
+    UpToSpeed();
+    const float x0 = Bus()->transform().position().x;
+    for (int i = 0; i < 40; ++i) {   // the pointer swept to the window's right edge
+        Motion(kWidth / 2 + i * (kWidth / 80), kHeight / 2);
+        Frames(1);
+    }
+    EXPECT_EQ(Bus()->input.tilt, 0.0f);
+    EXPECT_NEAR(Bus()->transform().position().x, x0, 0.05f) << "a moved mouse does not steer by default";
+
+    // Turned on in the settings, a held left button on the road steers by the pointer's place.
+    engine::Prefs::SetInt(engine::InputSystem::kPointerSteeringKey, 1);
+    Motion(kWidth - 20, kHeight / 3);
+    Frames(2);
+    EXPECT_EQ(Bus()->input.tilt, 0.0f) << "not while no button is held";
+    Mouse(SDL_MOUSEBUTTONDOWN, kWidth - 20, kHeight / 3);
+    Frames(2);
+    EXPECT_GT(Bus()->input.tilt, 0.0f);
+    EXPECT_FALSE(UiInput::Find("LaneChangeBtn")->GetComponent<engine::Selectable>()->pressed())
+        << "a steering press is no lane-change tap";
+    Mouse(SDL_MOUSEBUTTONUP, kWidth - 20, kHeight / 3);
+    Frames(2);
+    EXPECT_EQ(Bus()->input.tilt, 0.0f);
+}
+
+TEST_F(WindowedPlay, EscapeAndPTogglePauseAndThePanelsWorkWithTheKeyboard) {
+    UpToSpeed();
+    Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Paused());
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(Paused()) << "Esc on the pause panel plays on";
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    Press(SDL_SCANCODE_P);
+    ASSERT_TRUE(Paused());
+    Press(SDL_SCANCODE_P);
+    EXPECT_FALSE(Paused());
+
+    // On the panel the arrows move a visible focus and do not steer; Enter presses.
+    Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Paused());
+    const engine::VehicleInput before = Bus()->input;
+    EXPECT_EQ(Focused(), "");
+    Press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Focused(), "ResumeBtn") << "the first key shows the ring";
+    Press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Focused(), "RestartBtn");
+    Key(SDL_SCANCODE_LEFT, true);
+    Frames(3);
+    EXPECT_EQ(Bus()->input.steerLeftHeld, before.steerLeftHeld) << "the arrows do not reach the bus";
+    Key(SDL_SCANCODE_LEFT, false);
+    Frames(1);
+
+    // Settings by Tab and Enter; Esc closes them and leaves the game paused.
+    for (int i = 0; i < 8 && Focused() != "SettingsBtn"; ++i) Press(SDL_SCANCODE_TAB);
+    ASSERT_EQ(Focused(), "SettingsBtn");
+    Press(SDL_SCANCODE_RETURN);
+    engine::GameObject* settings = UiInput::Find("SettingsPanel");
+    ASSERT_TRUE(settings->activeInHierarchy());
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(settings->activeInHierarchy());
+    EXPECT_TRUE(Paused());
+
+    Press(SDL_SCANCODE_UP);
+    while (Focused() != "ResumeBtn" && Focused() != "") Press(SDL_SCANCODE_UP);
+    ASSERT_EQ(Focused(), "ResumeBtn");
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(Paused()) << "Enter on RESUME plays on";
+    EXPECT_EQ(Focused(), "") << "playing again drops the panel's focus";
+
+    // Space pressed a control; held on into play it taps no lane change.
+    Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Paused());
+    Press(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(Focused(), "ResumeBtn");
+    Key(SDL_SCANCODE_SPACE, true);
+    Frames(3);
+    EXPECT_FALSE(Paused());
+    EXPECT_FALSE(UiInput::Find("LaneChangeBtn")->GetComponent<engine::Selectable>()->pressed());
+    Key(SDL_SCANCODE_SPACE, false);
+    Frames(1);
+}
+
+TEST_F(WindowedPlay, LosingTheWindowsFocusPausesADrivenGameOnly) {
+    UpToSpeed();
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_TRUE(Paused());
+    Window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Frames(1);
+    EXPECT_TRUE(Paused()) << "coming back does not resume by itself";
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(Paused());
+}
+
+TEST_F(WindowedPlay, AResultPanelIsWorkedWithEnterAndKeepsThePausePanelShut) {
+    Zarn_GameController* c = Controller();
+    UpToSpeed();
+    engine::Rigidbody* body = Bus()->gameObject()->GetComponent<engine::Rigidbody>();
+    const engine::Vec3 at = Bus()->transform().position();
+    body->SetPosition(engine::Vec3(17.5f, at.y, at.z));   // off the road: the run ends
+    ASSERT_TRUE(Until([&] { return c->isEnd; }, 600));
+    ASSERT_TRUE(c->gameplay_UI.levelCompletePanel->activeInHierarchy());
+
+    Press(SDL_SCANCODE_P);
+    Press(SDL_SCANCODE_ESCAPE);
+    Window(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_FALSE(c->gameplay_UI.pausePanel->activeInHierarchy()) << "no pause panel under a result";
+    EXPECT_TRUE(c->gameplay_UI.levelCompletePanel->activeInHierarchy());
+
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(Focused(), "CompleteRetryBtn") << "the first live button takes the ring";
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(c->loadScene, "MyGamePlay") << "Enter pressed RETRY";
+    EXPECT_TRUE(c->gameplay_UI.loadingPanel->activeInHierarchy());
+}
+
+// Where a world point lands in the picture: x, y in -1..1 (y up); false when behind the camera.
+bool OnScreen(const engine::Camera& cam, const engine::Vec3& p, engine::Vec2& out) {
+    const engine::Vec4 clip = cam.ProjectionMatrix(static_cast<float>(kWidth) / kHeight) * cam.ViewMatrix() * engine::Vec4(p, 1.0f);
+    if (clip.w <= 0.0f) return false;
+    out = {clip.x / clip.w, clip.y / clip.w};
+    return true;
+}
+
+TEST_F(WindowedPlay, TheChaseCameraShowsTheRoadAheadOverTheBus) {
+    UpToSpeed();
+    engine::VehicleCamera* follow = engine::VehicleCamera::ActivePlayerCamera();
+    ASSERT_NE(follow, nullptr);
+    const engine::Camera* cam = follow->gameObject()->GetComponent<engine::Camera>();
+    ASSERT_NE(cam, nullptr);
+    const engine::Transform& bus = Bus()->transform();
+    // The top of the bus's box as the picture shows it: nothing of the road above it is hidden.
+    float roofTop = -1.0f;
+    const engine::BoxCollider* box = Bus()->gameObject()->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    for (float sx : {-0.5f, 0.5f})
+        for (float sz : {-0.5f, 0.5f}) {
+            const engine::Vec3 corner = box->center + engine::Vec3(sx * box->size.x, 0.5f * box->size.y, sz * box->size.z);
+            engine::Vec2 at;
+            ASSERT_TRUE(OnScreen(*cam, bus.TransformPoint(corner), at));
+            roofTop = std::max(roofTop, at.y);
+        }
+    const float road = bus.position().y - scenes::bus::kRideHeight;
+    for (float ahead : {40.0f, 60.0f, 80.0f}) {
+        engine::Vec2 at;
+        const engine::Vec3 point(bus.position().x, road, bus.position().z + ahead);
+        ASSERT_TRUE(OnScreen(*cam, point, at)) << ahead;
+        EXPECT_LT(std::fabs(at.x), 1.0f) << ahead;
+        EXPECT_LT(at.y, 1.0f) << ahead << " units ahead is below the picture's top";
+        // A twentieth of the picture clear of the roof: a car there shows its wheels, not a roof line.
+        EXPECT_GT(at.y, roofTop + 0.1f) << ahead << " units ahead shows over the bus's roof";
+    }
+}

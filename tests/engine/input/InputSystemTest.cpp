@@ -122,11 +122,11 @@ TEST_F(InputSystemTest, TapAndPauseAreEdgesOfOneFrameAndRepeatsDoNotRetap) {
 TEST_F(InputSystemTest, KeysSteerEverySchemesValue) {
     Send(Key(SDL_SCANCODE_D, true));
     EXPECT_FLOAT_EQ(S().steeringWheelAngle, input.steeringWheelMaxAngle);
-    EXPECT_FLOAT_EQ(S().tilt, InputSystem::kTiltRange);
+    EXPECT_TRUE(S().steerRightHeld);
+    EXPECT_FLOAT_EQ(S().tilt, 0.0f);    // keys reach the tilt scheme as held buttons
     EXPECT_FLOAT_EQ(S().steer, 0.0f);   // the direct axis is the stick's alone
     Send(Key(SDL_SCANCODE_A, true));    // both held: straight on
     EXPECT_FLOAT_EQ(S().steeringWheelAngle, 0.0f);
-    EXPECT_FLOAT_EQ(S().tilt, 0.0f);
 }
 
 TEST_F(InputSystemTest, GamepadStickTriggersAndButtons) {
@@ -242,27 +242,40 @@ TEST_F(InputSystemTest, DraggingTheWheelTurnsItAndItSpringsBack) {
     EXPECT_TRUE(S().laneChangeHeld);
 }
 
-TEST_F(InputSystemTest, MouseTiltsUntilKeysTakeOver) {
+TEST_F(InputSystemTest, ThePointerSteersOnlyWhenTurnedOnAndHeldOnTheRoad) {
     Send(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 600));
     Send(Mouse(SDL_MOUSEMOTION, 750, 300));
+    EXPECT_FLOAT_EQ(S().tilt, 0.0f);   // a moved mouse never steers by itself
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 750, 300));
+    EXPECT_FLOAT_EQ(S().tilt, 0.0f);
+    EXPECT_TRUE(S().laneChangeHeld);   // off, a press on the road is a tap
+    Send(Mouse(SDL_MOUSEBUTTONUP, 750, 300));
+
+    input.pointerSteering = true;
+    Send(Mouse(SDL_MOUSEMOTION, 750, 300));
+    EXPECT_FLOAT_EQ(S().tilt, 0.0f);   // not until a button is held
+    Send(Mouse(SDL_MOUSEBUTTONDOWN, 750, 300));
     EXPECT_FLOAT_EQ(S().tilt, 0.25f);
-    Send(Key(SDL_SCANCODE_A, true));
-    EXPECT_FLOAT_EQ(S().tilt, -InputSystem::kTiltRange);
-    Send(Key(SDL_SCANCODE_A, false));
-    EXPECT_FLOAT_EQ(S().tilt, 0.0f);   // level, not back to where the mouse rests
+    EXPECT_FALSE(S().laneChangeHeld);  // the press steers instead of tapping
     Send(Mouse(SDL_MOUSEMOTION, 0, 300));
     EXPECT_FLOAT_EQ(S().tilt, -InputSystem::kTiltRange);
-
-    // Over a button the mouse reads level; back over the road it tilts again.
+    // Over a button the pointer reads level; back over the road it steers again.
     input.SetPointerOverInterface(true);
-    EXPECT_FLOAT_EQ(S().tilt, 0.0f);
-    Send(Mouse(SDL_MOUSEMOTION, 900, 300));
     EXPECT_FLOAT_EQ(S().tilt, 0.0f);
     input.SetPointerOverInterface(false);
+    Send(Mouse(SDL_MOUSEMOTION, 900, 300));
     EXPECT_FLOAT_EQ(S().tilt, 0.4f);
-    input.SetPointerOverInterface(true);
-    Send(Key(SDL_SCANCODE_D, true));   // keys still tilt wherever the pointer is
-    EXPECT_FLOAT_EQ(S().tilt, InputSystem::kTiltRange);
+    Send(Mouse(SDL_MOUSEBUTTONUP, 900, 300));
+    EXPECT_FLOAT_EQ(S().tilt, 0.0f);   // let go: level
+}
+
+TEST_F(InputSystemTest, LosingTheWindowsFocusLetsGoAndIsReportedForOneFrame) {
+    Send(Key(SDL_SCANCODE_W, true));
+    Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(S().focusLost);
+    EXPECT_FLOAT_EQ(S().throttle, 0.0f);
+    input.BeginFrame();
+    EXPECT_FALSE(S().focusLost);
 }
 
 TEST(ControllerMappingTest, LoadsTheFirstFileThatExistsAndReportsOneThatAddsNothing) {

@@ -38,7 +38,7 @@ TEST(PlayerInputBridgeMapping, EachSchemeTakesOnlyItsOwnShare) {
     const SchemeCase cases[] = {
         {"touch buttons", MobileInputMode::TouchButtons, true, 0.3f, 0.0f, 0.0f},
         {"steering wheel", MobileInputMode::SteeringWheel, false, 0.0f, 90.0f, 0.0f},
-        {"tilt", MobileInputMode::Tilt, false, 0.0f, 0.0f, 0.2f},
+        {"tilt (keys as held buttons)", MobileInputMode::Tilt, true, 0.0f, 0.0f, 0.2f},
         {"joystick", MobileInputMode::Joystick, false, -0.7f, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {

@@ -130,9 +130,19 @@ TEST_F(VehicleSchemeTest, WheelAndTiltMapTheirValueScaledAndClamped) {
     }
 }
 
-TEST_F(VehicleSchemeTest, OnlyTheSelectedSchemeCountsAndTheDirectAxisAdds) {
+TEST_F(VehicleSchemeTest, HeldKeysEaseInBesideTheTiltSoATapOnlyNudges) {
     VehicleSettings::Instance().mobileController = MobileInputMode::Tilt;
     s.car->input.steerRightHeld = true;
+    EXPECT_NEAR(SteerAfter(0.35f), 0.42f, 0.03f);   // 1.2 per second: a tap is no full lock
+    EXPECT_FLOAT_EQ(SteerAfter(0.6f), 1.0f);
+    s.car->input.steerRightHeld = false;
+    EXPECT_NEAR(SteerAfter(0.1f), 0.6f, 0.03f);     // back at 4 per second
+    s.car->input.tilt = -0.1f;                      // the tilt adds its own share
+    EXPECT_NEAR(SteerAfter(0.3f), -0.2f, 1e-4f);
+}
+
+TEST_F(VehicleSchemeTest, OnlyTheSelectedSchemeCountsAndTheDirectAxisAdds) {
+    VehicleSettings::Instance().mobileController = MobileInputMode::Tilt;
     s.car->input.steeringWheelAngle = 270.0f;
     EXPECT_FLOAT_EQ(SteerAfter(0.5f), 0.0f);
     s.car->input.tilt = 0.2f;
