@@ -142,7 +142,10 @@ public:
     void SetInitialProps();
     void SetMaterials();
     void StartPlaying();
+    // Types the running level's instruction and its objective's goal while the game holds.
     engine::Sequence ShowStartInstruction();
+    // What the start of a run tells the player: the level's instruction, then its goal.
+    std::string Briefing() const;
 
     // Clock.
     void SetTime();

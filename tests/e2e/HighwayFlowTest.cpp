@@ -414,7 +414,8 @@ TEST_F(HighwayFlow, RetryReplaysTheLevelAndNextLevelMovesOn) {
         const engine::Ref<Zarn_GameController> old(c);
         ASSERT_TRUE(UiInput::Click(s.button));
         EXPECT_TRUE(c->gameplay_UI.loadingPanel->activeSelf());
-        ASSERT_TRUE(Until([&] { return !old && Controller() && Controller()->playerVehicle; }, 5.0));
+        ASSERT_TRUE(Until([&] { return !old && Controller(); }, 5.0));
+        ASSERT_TRUE(AwaitBus(5.0));
         c = Controller();
         busObject = c->playerVehicle.get();
         bus = busObject->GetComponent<EndlessVehicleControl>();

@@ -54,10 +54,22 @@ protected:
 
     Zarn_GameController* Controller() { return engine::FindObjectOfType<Zarn_GameController>(); }
 
+    // Runs until the start-up has placed the bus, pressing START on the level's briefing.
+    bool AwaitBus(double timeout = 3.0) {
+        auto briefed = [&] {
+            Zarn_GameController* c = Controller();
+            return c && c->gameplay_UI.instructionPanel && c->gameplay_UI.instructionPanel->activeInHierarchy();
+        };
+        auto started = [&] { return Controller() && Controller()->playerVehicle; };
+        if (!runner.RunUntil([&] { return briefed() || started(); }, timeout)) return false;
+        if (briefed() && !UiInput::Click("StartPlayingBtn")) return false;
+        return runner.RunUntil(started, timeout);
+    }
+
     // Loads the scene and runs until its start-up sequence has placed the bus.
     GameObject* Start() {
         EXPECT_TRUE(runner.LoadScene(scenes::kGamePlayScene));
-        EXPECT_TRUE(runner.RunUntil([&] { return Controller() && Controller()->playerVehicle; }, 3.0));
+        EXPECT_TRUE(AwaitBus());
         Zarn_GameController* c = Controller();
         return c ? c->playerVehicle.get() : nullptr;
     }
@@ -311,7 +323,8 @@ TEST_F(GamePlayScene, RestartReloadsTheSceneAndKeepsOneAnalyticsBridge) {
     ASSERT_TRUE(UiInput::Click("PauseBtn"));
     ASSERT_TRUE(UiInput::Click("RestartBtn"));
     EXPECT_TRUE(Controller()->gameplay_UI.loadingPanel->activeSelf());
-    ASSERT_TRUE(runner.RunUntil([&] { return !first && Controller() && Controller()->playerVehicle; }, 5.0));
+    ASSERT_TRUE(runner.RunUntil([&] { return !first && Controller(); }, 5.0));
+    ASSERT_TRUE(AwaitBus(5.0));
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
 
     EXPECT_EQ(game::AnalyticsRelay::instance(), relay);
