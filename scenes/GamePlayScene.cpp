@@ -260,7 +260,7 @@ void BuildHud(Builder& b, Transform& canvas) {
     Button* pause = b.MenuButton(h, "PauseBtn", "II", {kTopLeft, {90, -90}, {120, 120}}, b.Op(&Zarn_GameController::PauseGame));
     ui.pauseBtn = pause->gameObject();
 
-    ui::Label(b.s, h, "LevelCaption", "LEVEL", {kTop, {-60, -50}, {200, 60}}, 40);
+    ui.levelCaption = ui::Label(b.s, h, "LevelCaption", "LEVEL", {kTop, {-60, -50}, {200, 60}}, 40);
     ui.gameLevel = ui::Label(b.s, h, "LevelText", "1", {kTop, {70, -50}, {100, 60}}, 44);
     ui::Picture(b.s, h, "CoinIcon", "icon_coin", {kTopRight, {-330, -60}, {70, 70}});
     ui.totalCoins = ui::Label(b.s, h, "CoinsText", "0", {kTopRight, {-170, -60}, {220, 70}}, 44,
@@ -288,6 +288,10 @@ void BuildHud(Builder& b, Transform& canvas) {
     safe->color = kGold;
     safe->gameObject()->SetActive(false);
     c.safeText = safe;
+    Text* offRoad = ui::Label(b.s, h, "OffRoadText", "OFF ROAD", {kCentre, {0, 200}, {1000, 100}}, 72);
+    offRoad->color = Vec4(1.0f, 0.3f, 0.25f, 1.0f);
+    offRoad->gameObject()->SetActive(false);
+    ui.offRoadNotice = offRoad->gameObject();
     Text* chase = ui::Label(b.s, h, "ChaseText", "THE POLICE ARE ON YOUR TAIL!", {kCentre, {0, 300}, {1200, 100}}, 60);
     chase->color = Vec4(1.0f, 0.25f, 0.2f, 1.0f);
     chase->gameObject()->SetActive(false);
@@ -451,9 +455,21 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     ui.levelCompleteCoins = ui::Label(b.s, lc, "LevelCompleteCoinsText", "0", {kCentre, {220, 70}, {300, 80}}, 50);
     ui::Label(b.s, lc, "TotalCaption", "TOTAL COINS", {kCentre, {-200, -30}, {420, 80}}, 44);
     ui.totalCoin = ui::Label(b.s, lc, "TotalCoinText", "0", {kCentre, {220, -30}, {300, 80}}, 50);
+    // How far and how long, and the best run of this mode and environment, beside them.
+    ui::Label(b.s, lc, "DistanceCaption", "DISTANCE", {kCentre, {560, 170}, {300, 80}}, 44);
+    ui.runDistance = ui::Label(b.s, lc, "RunDistanceText", "0 M", {kCentre, {820, 170}, {200, 80}}, 50);
+    ui::Label(b.s, lc, "TimeCaption", "TIME", {kCentre, {560, 70}, {300, 80}}, 44);
+    ui.runTime = ui::Label(b.s, lc, "RunTimeText", "0:00", {kCentre, {820, 70}, {200, 80}}, 50);
+    ui::Label(b.s, lc, "BestCaption", "BEST RUN", {kCentre, {560, -30}, {300, 80}}, 44);
+    ui.bestRun = ui::Label(b.s, lc, "BestRunText", "", {kCentre, {760, -110}, {400, 70}}, 40);
+    Text* newBest = ui::Label(b.s, lc, "NewBestText", "NEW BEST!", {kCentre, {0, -130}, {600, 90}}, 60);
+    newBest->color = kGold;
+    newBest->gameObject()->SetActive(false);
+    ui.newBest = newBest->gameObject();
     b.HomeButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}});
     b.MenuButton(lc, "CompleteRetryBtn", "RETRY", {kCentre, {0, -250}, {360, 110}}, again);
-    b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next);
+    ui.nextLevelButtons.emplace_back(
+        b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next)->gameObject());
     ui.levelCompletePanel = complete;
 
     GameObject* gameComplete = ui::Panel(b.s, canvas, "GameCompletePanel");
@@ -477,7 +493,8 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     ui::Label(b.s, sp, "SuccessTitle", "COINS DOUBLED!", {kCentre, {0, 300}, {1000, 120}}, 90)->color = kGold;
     b.HomeButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-420, -250}, {360, 110}});
     b.MenuButton(sp, "SuccessRetryBtn", "RETRY", {kCentre, {0, -250}, {360, 110}}, retry);
-    b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next);
+    ui.nextLevelButtons.emplace_back(
+        b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {420, -250}, {360, 110}}, next)->gameObject());
     ui.successPanel = success;
 
     GameObject* instruction = ui::Panel(b.s, canvas, "InstructionPanel");

@@ -83,6 +83,10 @@ engine::Sequence Zarn_GameController::Init() {
     }
     currentPlayer = gm.selectedPlayer;
     ShowNumber(gameplay_UI.gameLevel, currentLevel + 1);
+    // The time mode draws its road's level itself; a number the player never chose would only
+    // puzzle, so its clock stands alone.
+    for (const Ref<engine::Text>* label : {&gameplay_UI.levelCaption, &gameplay_UI.gameLevel})
+        if (engine::Text* text = label->get()) text->gameObject()->SetActive(gm.selectedMode != kTimeMode);
     SetUpObjective();
     ShowNumber(gameplay_UI.totalCoins, save.Coins);
     if (engine::Text* clock = gameplay_UI.levelTime.get())
@@ -187,23 +191,29 @@ void Zarn_GameController::SelectControls() {
     if (!isInitial) save.ControlMode = save.ControlMode + 1 > 2 ? 0 : save.ControlMode + 1;
 
     engine::VehicleSettings& vehicle = engine::VehicleSettings::Instance();
+    switcher->sprite = SchemeIcon(save.ControlMode);
     switch (save.ControlMode) {
     case 0:
-        switcher->sprite = touchSprite;
         vehicle.mobileController = engine::MobileInputMode::TouchButtons;
         break;
     case 1:
-        switcher->sprite = steeringSprite;
         vehicle.mobileController = engine::MobileInputMode::SteeringWheel;
         break;
     default:
-        switcher->sprite = tiltSprite;
         vehicle.mobileController = engine::MobileInputMode::Tilt;
         break;
     }
     AdjustControlsSettings();
     isInitial = false;
     Zarn_SaveLoad::SaveProgress();
+}
+
+const std::string& Zarn_GameController::SchemeIcon(int controlMode) const {
+    switch (controlMode) {
+    case 0: return touchSprite;
+    case 1: return steeringSprite;
+    default: return tiltSprite;
+    }
 }
 
 void Zarn_GameController::SelectControls(int controlsIndex) {
