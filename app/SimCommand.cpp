@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/UiInput.h"
 #include "game/core/AnalyticsRelay.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
@@ -302,6 +303,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     int lastLives = -1;
     TrafficTally tally;
     while (engine::Time::realtimeSinceStartup - start < options.seconds) {
+        // The level's briefing: read at a glance, then START, as a player in a hurry would.
+        if (engine::GameObject* briefing = controller->gameplay_UI.instructionPanel.get();
+            briefing && briefing->activeInHierarchy())
+            engine::UiInput::Click("StartPlayingBtn");
         pilot.Step();
         runner.RunFrames(1);
         ++report.frames;

@@ -268,7 +268,7 @@ void BuildHud(Builder& b, Transform& canvas) {
     Button* pause = b.MenuButton(h, "PauseBtn", "II", {kTopLeft, {90, -90}, {120, 120}}, b.Op(&Zarn_GameController::PauseGame));
     ui.pauseBtn = pause->gameObject();
 
-    ui::Label(b.s, h, "LevelCaption", "LEVEL", {kTop, {-70, -50}, {160, 60}}, 40);
+    ui.levelCaption = ui::Label(b.s, h, "LevelCaption", "LEVEL", {kTop, {-70, -50}, {160, 60}}, 40);
     ui.gameLevel = ui::Label(b.s, h, "LevelText", "1", {kTop, {70, -50}, {100, 60}}, 44);
     ui::Picture(b.s, h, "CoinIcon", "icon_coin", {kTopRight, {-330, -60}, {70, 70}});
     ui.totalCoins = ui::Label(b.s, h, "CoinsText", "0", {kTopRight, {-170, -60}, {220, 70}}, 44,
@@ -296,6 +296,10 @@ void BuildHud(Builder& b, Transform& canvas) {
     safe->color = kGold;
     safe->gameObject()->SetActive(false);
     c.safeText = safe;
+    Text* offRoad = ui::Label(b.s, h, "OffRoadText", "OFF ROAD", {kCentre, {0, 200}, {1000, 100}}, 72);
+    offRoad->color = Vec4(1.0f, 0.3f, 0.25f, 1.0f);
+    offRoad->gameObject()->SetActive(false);
+    ui.offRoadNotice = offRoad->gameObject();
     Text* chase = ui::Label(b.s, h, "ChaseText", "THE POLICE ARE ON YOUR TAIL!", {kTop, {0, -330}, {1200, 100}}, 60);
     chase->color = Vec4(1.0f, 0.25f, 0.2f, 1.0f);
     chase->gameObject()->SetActive(false);
@@ -471,16 +475,27 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     Transform& lc = ui::PanelBox(b.s, *complete, kPanelBox, kHudClear)->transform();
     Text* crashed = ui::Label(b.s, lc, "CrashedText", "CRASHED!", {kCentre, {0, 215}, {900, 90}}, 80);
     crashed->color = Vec4(1.0f, 0.3f, 0.25f, 1.0f);
-    ui::Label(b.s, lc, "ScoreCaption", "CARS PASSED", {kCentre, {-200, 115}, {420, 70}}, 44);
-    ui.levelScore = ui::Label(b.s, lc, "LevelScoreText", "0", {kCentre, {220, 115}, {300, 70}}, 50);
-    ui::Label(b.s, lc, "EarnedCaption", "COINS EARNED", {kCentre, {-200, 35}, {420, 70}}, 44);
-    ui.levelCompleteCoins = ui::Label(b.s, lc, "LevelCompleteCoinsText", "0", {kCentre, {220, 35}, {300, 70}}, 50);
-    ui::Label(b.s, lc, "TotalCaption", "TOTAL COINS", {kCentre, {-200, -45}, {420, 70}}, 44);
-    ui.totalCoin = ui::Label(b.s, lc, "TotalCoinText", "0", {kCentre, {220, -45}, {300, 70}}, 50);
+    // The run in rows: what it passed and earned, how far and how long, and the best run of this
+    // mode and environment.
+    auto row = [&](const char* caption, const char* captionText, const char* value, const char* valueText, float y) {
+        ui::Label(b.s, lc, caption, captionText, {kCentre, {-200, y}, {420, 45}}, 36);
+        return ui::Label(b.s, lc, value, valueText, {kCentre, {220, y}, {300, 45}}, 40);
+    };
+    ui.levelScore = row("ScoreCaption", "CARS PASSED", "LevelScoreText", "0", 140);
+    ui.levelCompleteCoins = row("EarnedCaption", "COINS EARNED", "LevelCompleteCoinsText", "0", 95);
+    ui.totalCoin = row("TotalCaption", "TOTAL COINS", "TotalCoinText", "0", 50);
+    ui.runDistance = row("DistanceCaption", "DISTANCE", "RunDistanceText", "0 M", 5);
+    ui.runTime = row("TimeCaption", "TIME", "RunTimeText", "0:00", -40);
+    ui.bestRun = row("BestCaption", "BEST RUN", "BestRunText", "", -85);
+    Text* newBest = ui::Label(b.s, lc, "NewBestText", "NEW BEST!", {kCentre, {0, -130}, {600, 40}}, 36);
+    newBest->color = kGold;
+    newBest->gameObject()->SetActive(false);
+    ui.newBest = newBest->gameObject();
     // On a result Esc or B is the way out of the run: home, as the menu button goes.
     b.HomeButton(lc, "CompleteHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}})->cancelsPanel = true;
     b.MenuButton(lc, "CompleteRetryBtn", "RETRY", {kCentre, {0, -210}, {280, 100}}, again);
-    b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next);
+    ui.nextLevelButtons.emplace_back(
+        b.MenuButton(lc, "NextLevelBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next)->gameObject());
     ui.levelCompletePanel = complete;
 
     GameObject* gameComplete = ui::Panel(b.s, canvas, "GameCompletePanel");
@@ -504,7 +519,8 @@ void BuildResultPanels(Builder& b, Transform& canvas) {
     ui::Label(b.s, sp, "SuccessTitle", "COINS DOUBLED!", {kCentre, {0, 200}, {920, 100}}, 80)->color = kGold;
     b.HomeButton(sp, "SuccessHomeBtn", "MENU", {kCentre, {-320, -210}, {280, 100}})->cancelsPanel = true;
     b.MenuButton(sp, "SuccessRetryBtn", "RETRY", {kCentre, {0, -210}, {280, 100}}, retry);
-    b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next);
+    ui.nextLevelButtons.emplace_back(
+        b.MenuButton(sp, "SuccessNextBtn", "NEXT", {kCentre, {320, -210}, {280, 100}}, next)->gameObject());
     ui.successPanel = success;
 
     GameObject* instruction = ui::Panel(b.s, canvas, "InstructionPanel");

@@ -6,6 +6,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
+#include <vector>
+
 namespace game {
 
 // Panels, texts and sliders of the play interface, set by the scene builder. Any of them may be
@@ -27,6 +29,7 @@ struct Gameplay_UI {
     engine::Ref<engine::Slider> truckSlider;
 
     engine::Ref<engine::Text> gameLevel;
+    engine::Ref<engine::Text> levelCaption;   // "LEVEL" before the number
     engine::Ref<engine::Text> levelTime;   // its parent object is the clock display
     engine::Ref<engine::Text> totalCoins;
     engine::Ref<engine::Text> totalKills;
@@ -42,6 +45,14 @@ struct Gameplay_UI {
     engine::Ref<engine::Text> objectiveText;
     engine::Ref<engine::Text> objectiveProgress;
     engine::Ref<engine::Slider> objectiveBar;
+    // The run's result beyond cars and coins: how far, how long, the best run of this mode and
+    // environment, and the mark of a new best.
+    engine::Ref<engine::Text> runDistance;
+    engine::Ref<engine::Text> runTime;
+    engine::Ref<engine::Text> bestRun;
+    engine::Ref<engine::GameObject> newBest;
+    engine::Ref<engine::GameObject> offRoadNotice;   // shown the moment the bus leaves the road
+    std::vector<engine::Ref<engine::GameObject>> nextLevelButtons;   // offered only when the next level is open
 
     engine::Ref<engine::Image> controlSwitcher;
     engine::Ref<engine::Image> loadingBarFill;

@@ -39,6 +39,10 @@ void Zarn_GameController::Awake() {
                          std::to_string(skybox.size()) + " given); the sky is left as it is");
     }
     setLight();
+    // The switcher shows the saved scheme from the first frame, not the scene's own icon until
+    // start-up applies the scheme.
+    if (engine::Image* switcher = gameplay_UI.controlSwitcher.get(); switcher && !SchemeIcon(save.ControlMode).empty())
+        switcher->sprite = SchemeIcon(save.ControlMode);
 }
 
 void Zarn_GameController::Start() {
@@ -72,6 +76,7 @@ void Zarn_GameController::Update() {
     }
 
     TrackObjective();
+    FollowRun();
 
     // A chase never starts once the run is over: it would drive onto the result screens.
     if (!isChasing && playerVehicle && !isTrafficHit && !RunOver(RunningPhase())) {
@@ -177,6 +182,7 @@ bool Zarn_GameController::EnterPhase(RunPhase next) {
             scale = 0.0f;
             Show(rewardedInterstitialPanel, false);
             Show(next == RunPhase::Ended ? gameplay_UI.levelCompletePanel : gameplay_UI.successPanel, true);
+            RevealBus();
             break;
         case RunPhase::LevelWon:
             entered = Driving(from);
@@ -193,6 +199,7 @@ bool Zarn_GameController::EnterPhase(RunPhase next) {
         case RunPhase::LevelResult:
             isEnd = true;
             scale = 0.0f;
+            RevealBus();
             break;
         case RunPhase::Paused:   // handled above
             break;

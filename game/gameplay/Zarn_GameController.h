@@ -30,6 +30,7 @@ class Rigidbody;
 
 namespace game {
 
+class EndlessVehicleControl;
 class TimeManager;
 
 // Controller of the highway play scene: the timed start of a level, the saved settings, the
@@ -125,6 +126,8 @@ public:
     void SelectControls();
     void SelectControls(int controlsIndex);
     void AdjustControlsSettings();
+    // The switcher's icon for a control mode (the tilt icon for any mode but 0 and 1).
+    const std::string& SchemeIcon(int controlMode) const;
     void setLight();
 
     // Touch controls.
@@ -142,7 +145,10 @@ public:
     void SetInitialProps();
     void SetMaterials();
     void StartPlaying();
+    // Types the running level's instruction and its objective's goal while the game holds.
     engine::Sequence ShowStartInstruction();
+    // What the start of a run tells the player: the level's instruction, then its goal.
+    std::string Briefing() const;
 
     // Clock.
     void SetTime();
@@ -191,6 +197,13 @@ public:
     const std::optional<LevelObjective>& Objective() const { return objective_; }
     int ObjectiveProgress() const;
     bool ObjectiveReached() const { return objectiveReached_; }
+
+    // Why the run ended, as its result says it.
+    enum class RunEnding : std::uint8_t { Crashed, OffRoad, TimeUp, CaughtByPolice, ObjectiveReached };
+    RunEnding Ending() const;
+    static const char* EndingHeadline(RunEnding ending);
+    // The settings-store keys of the best run of a mode and environment.
+    static std::string BestRunKey(int mode, int env, const char* measure);
 
 private:
     // Where the run is. A pause lies over the phase the run was in; the offers, the safe period
@@ -243,6 +256,13 @@ private:
     void TrackObjective();
     void ShowObjective(int progress);
 
+    // What the player sees of the run as it goes and when it ends.
+    EndlessVehicleControl* BusControl();
+    void FollowRun();
+    void ShowRunResult();
+    void OfferNextLevel();
+    void RevealBus();
+
     engine::Ref<engine::Rigidbody> busBody_;
     int volumeListener_ = 0;
     bool rewardDoubled_ = false;   // the double-coins reward has been paid
@@ -252,6 +272,12 @@ private:
     float objectiveStartZ_ = 0.0f;   // where the bus started down the road (moves with the world)
     int objectiveShown_ = -1;        // the progress the interface shows
     bool objectiveReached_ = false;
+    engine::Ref<EndlessVehicleControl> busControl_;
+    float runSeconds_ = 0.0f;    // scaled seconds on the road
+    int coinsShown_ = -1;        // the run's coins the counter shows
+    bool offRoad_ = false;
+    bool caughtByPolice_ = false;
+    bool resultShown_ = false;
 };
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
 #include "game/gameplay/Zarn_GameControllerParts.h"
+#include "game/traffic/PoliceCarChase.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,8 +27,6 @@ using engine::WaitSeconds;
 namespace {
 
 constexpr const char* kCrashedTextName = "CrashedText";
-constexpr const char* kTimesUp = "TIMES UP!";
-constexpr const char* kLevelComplete = "LEVEL COMPLETE!";
 
 void ShowLabel(const Ref<engine::Text>& label, bool visible) {
     if (engine::Text* text = label.get()) text->gameObject()->SetActive(visible);
@@ -56,8 +55,6 @@ void ShowCrashedText(const char* headline) {
     text->SetText(headline);
 }
 
-void ShowTimesUp() { ShowCrashedText(kTimesUp); }
-
 void ShowCoins(const Gameplay_UI& ui) {
     const int coins = SaveData::Instance().Coins;
     ShowNumber(ui.totalCoins, coins);
@@ -76,6 +73,9 @@ void Zarn_GameController::ShowReviveScreen() {
         Log::Info("Revive offer not opened: the run has already ended");
         return;
     }
+    // The chaser stands still for a while after it has hit the bus: that crash was the police's.
+    const PoliceCarChase* chaser = PoliceCarChase::Instance();
+    caughtByPolice_ = policeCar && policeCar->activeInHierarchy() && chaser && chaser->chaseSpeed == 0.0f;
     EnterPhase(RunPhase::Crashed);
     const bool video = Zarn_AdsManager::IsVideoAvailable();
     PlaySfx(soundProps.collideSFX);
@@ -227,6 +227,8 @@ void Zarn_GameController::DoubleYourReward() {
     Zarn_SaveLoad::SaveProgress();
     ShowCoins(gameplay_UI);
     ShowNumber(gameplay_UI.levelCompleteCoins, SaveData::SaturatingAdd(coinCount, coinCount));
+    ShowRunResult();
+    OfferNextLevel();
 }
 
 void Zarn_GameController::GameEndNormal() {
@@ -237,10 +239,11 @@ void Zarn_GameController::GameEndNormal() {
 
     SaveData& save = SaveData::Instance();
     save.AddCoins(coinCount);
-    ShowNumber(gameplay_UI.levelScore, trafficCount);
     ShowNumber(gameplay_UI.levelCompleteCoins, coinCount);
     ShowCoins(gameplay_UI);
-    if (timeBased) ShowTimesUp();
+    ShowCrashedText(EndingHeadline(Ending()));
+    ShowRunResult();
+    OfferNextLevel();
     Zarn_SaveLoad::SaveProgress();
 
     SetAdaptiveBannerAfterFullScreenAd(true);
@@ -268,7 +271,7 @@ void Zarn_GameController::LevelComplete() {
     // The coins the run earned on the road are booked with the win, as every other end books them.
     save.AddCoins(coinCount);
     CalculateRewardAmount();
-    ShowNumber(gameplay_UI.levelScore, trafficCount);
+    ShowRunResult();
     if (coinCount > 0) {
         const int earned = coinCount + totalReward - rewardBefore;
         ShowNumber(gameplay_UI.levelCompleteCoins, earned);
@@ -319,7 +322,8 @@ engine::Sequence Zarn_GameController::LevelCompleteAction() {
         AnalyticsEvents::SendIfNamed(AnalyticsEvents::GameplayLevelCompleted(currentLevel + 1),
                                      AnalyticsEvents::kStarted);
         Show(gameplay_UI.levelCompletePanel, true);
-        ShowCrashedText(timeBased ? kTimesUp : kLevelComplete);
+        ShowCrashedText(EndingHeadline(timeBased ? RunEnding::TimeUp : RunEnding::ObjectiveReached));
+        OfferNextLevel();
     }
     if (save.Coins < 0) save.Coins = 0;
     ShowCoins(gameplay_UI);

@@ -73,7 +73,10 @@ void Zarn_GameController::NextLevel() {
     HideAdaptiveBanner();
     AnalyticsEvents::Send(AnalyticsEvents::kGameplayToNextLevel, AnalyticsEvents::kCompleted);
     GameManager& gm = GameManager::Instance();
-    if (gm.selectedLevel < static_cast<int>(gameplay_Level_Props.size()) - 1) gm.selectedLevel += 1;
+    // Only into a level the player has opened; a locked one is not skipped to.
+    if (gm.selectedLevel < static_cast<int>(gameplay_Level_Props.size()) - 1 &&
+        gm.selectedLevel + 1 < SaveData::Instance().LevelsUnlocked)
+        gm.selectedLevel += 1;
     Show(gameplay_UI.pausePanel, false);
     // The loading panel needs something to load: the play scene again, at the new level.
     StartLoading(kGameplayScene);

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
@@ -34,6 +35,9 @@ using engine::Vec3;
 namespace {
 
 constexpr const char* kAllAudioSourcesName = "All Audio Sources";
+constexpr const char* kInstructionSequence = "ShowStartInstruction";
+// Real seconds the typed briefing stays up before the run starts by itself; START is sooner.
+constexpr float kBriefingReadSeconds = 1.5f;
 
 // Steps through UTF-8 by whole characters so a typed instruction never shows half a letter.
 std::size_t NextCharacterEnd(std::string_view text, std::size_t at) {
@@ -79,11 +83,29 @@ engine::Sequence Zarn_GameController::Init() {
     }
     currentPlayer = gm.selectedPlayer;
     ShowNumber(gameplay_UI.gameLevel, currentLevel + 1);
+    // The time mode draws its road's level itself; a number the player never chose would only
+    // puzzle, so its clock stands alone.
+    for (const Ref<engine::Text>* label : {&gameplay_UI.levelCaption, &gameplay_UI.gameLevel})
+        if (engine::Text* text = label->get()) text->gameObject()->SetActive(gm.selectedMode != kTimeMode);
     SetUpObjective();
     ShowNumber(gameplay_UI.totalCoins, save.Coins);
     if (engine::Text* clock = gameplay_UI.levelTime.get())
         if (engine::Transform* parent = clock->transform().parent()) parent->gameObject()->SetActive(false);
     co_await initDelay;
+
+    // The road is laid first, so the briefing stands over it. The briefing holds the run: the
+    // clock has not started and the bus is not there yet. It lets go at START, or once read.
+    if (trackSpawner) trackSpawner->SpawnInitialTracks();
+    if (!Briefing().empty()) {
+        StartSequence(kInstructionSequence, ShowStartInstruction());
+        float held = 0.0f;
+        while (phase_ == RunPhase::Starting &&
+               (IsSequenceRunning(kInstructionSequence) || held < kBriefingReadSeconds)) {
+            co_await engine::NextFrame{};
+            if (!IsSequenceRunning(kInstructionSequence)) held += engine::Time::unscaledDeltaTime;
+        }
+        if (phase_ == RunPhase::Starting) EnterPhase(RunPhase::Playing);
+    }
 
     switch (gm.selectedMode) {
     case kOneWay:
@@ -122,7 +144,6 @@ engine::Sequence Zarn_GameController::Init() {
         Log::Warning("No vehicle entry " + std::to_string(currentPlayer) + " among " +
                      std::to_string(playerProps.size()) + "; the run starts without a bus");
     }
-    if (trackSpawner) trackSpawner->SpawnInitialTracks();
     if (trafficSpawner) trafficSpawner->InitializeSpawning();
     if (engine::Slider* volume = gameplay_UI.volumeSlider.get()) {
         volume->SetValue(save.MasterVolume);
@@ -170,23 +191,29 @@ void Zarn_GameController::SelectControls() {
     if (!isInitial) save.ControlMode = save.ControlMode + 1 > 2 ? 0 : save.ControlMode + 1;
 
     engine::VehicleSettings& vehicle = engine::VehicleSettings::Instance();
+    switcher->sprite = SchemeIcon(save.ControlMode);
     switch (save.ControlMode) {
     case 0:
-        switcher->sprite = touchSprite;
         vehicle.mobileController = engine::MobileInputMode::TouchButtons;
         break;
     case 1:
-        switcher->sprite = steeringSprite;
         vehicle.mobileController = engine::MobileInputMode::SteeringWheel;
         break;
     default:
-        switcher->sprite = tiltSprite;
         vehicle.mobileController = engine::MobileInputMode::Tilt;
         break;
     }
     AdjustControlsSettings();
     isInitial = false;
     Zarn_SaveLoad::SaveProgress();
+}
+
+const std::string& Zarn_GameController::SchemeIcon(int controlMode) const {
+    switch (controlMode) {
+    case 0: return touchSprite;
+    case 1: return steeringSprite;
+    default: return tiltSprite;
+    }
 }
 
 void Zarn_GameController::SelectControls(int controlsIndex) {
@@ -327,15 +354,28 @@ void Zarn_GameController::SetMaterials() {
 
 void Zarn_GameController::StartPlaying() {
     if (!EnterPhase(RunPhase::Playing)) return;
-    if (Gameplay_Level_Props* level = CurrentLevelProps(); level && level->isTimeBased)
+    // A clock with no time on it would end the run at once; a highway run sets its own clock.
+    const bool clockSet = totalMinutes > 0 || totalSeconds > 0;
+    if (Gameplay_Level_Props* level = CurrentLevelProps();
+        level && level->isTimeBased && clockSet && !IsSequenceRunning(kClockSequence))
         StartSequence(kClockSequence, TimeManager());
+}
+
+std::string Zarn_GameController::Briefing() const {
+    std::string text;
+    if (currentLevel >= 0 && static_cast<std::size_t>(currentLevel) < gameplay_Level_Props.size())
+        text = gameplay_Level_Props[static_cast<std::size_t>(currentLevel)].levelInstruction;
+    if (objective_) {
+        if (!text.empty()) text += "\n";
+        text += objective_->Goal();
+    }
+    return text;
 }
 
 engine::Sequence Zarn_GameController::ShowStartInstruction() {
     EnterPhase(RunPhase::Starting);
     ShowText(gameplay_UI.startInstruction, "");
-    if (gameplay_Level_Props.empty()) co_return;
-    const std::string instruction = gameplay_Level_Props.front().levelInstruction;
+    const std::string instruction = Briefing();
     for (std::size_t at = 0; at < instruction.size();) {
         const std::size_t end = NextCharacterEnd(instruction, at);
         if (engine::Text* text = gameplay_UI.startInstruction.get())

@@ -87,7 +87,7 @@ protected:
         gm.selectedLevel = level;
         engine::Prefs::SetInt("PoliceChase", policeChase ? 1 : 0);
         ASSERT_TRUE(runner->LoadScene(scenes::kGamePlayScene));
-        ASSERT_TRUE(runner->RunUntil([&] { return Controller() && Controller()->playerVehicle; }, 3.0));
+        ASSERT_TRUE(AwaitBus(3.0));
         c = Controller();
         busObject = c->playerVehicle.get();
         bus = busObject->GetComponent<EndlessVehicleControl>();
@@ -109,6 +109,18 @@ protected:
     }
 
     Zarn_GameController* Controller() { return engine::FindObjectOfType<Zarn_GameController>(); }
+    // The scene until its bus is on the road. The level's briefing comes first: the player reads
+    // it and presses START.
+    bool AwaitBus(double timeout) {
+        auto started = [&] { return Controller() && Controller()->playerVehicle; };
+        if (!runner->RunUntil([&] { return Briefed() || started(); }, timeout)) return false;
+        if (Briefed() && !UiInput::Click("StartPlayingBtn")) return false;
+        return runner->RunUntil(started, timeout);
+    }
+    bool Briefed() {
+        Zarn_GameController* g = Controller();
+        return g && g->gameplay_UI.instructionPanel && g->gameplay_UI.instructionPanel->activeInHierarchy();
+    }
     game::TrafficSpawner* Traffic() { return c->trafficSpawner.get(); }
 
     void Frames(int n) { runner->RunFrames(n); }

@@ -255,12 +255,14 @@ TEST_F(HighwayFlow, SteeringOffTheRoadIntoTheDeadZoneEndsTheRun) {
     EXPECT_TRUE(body->isKinematic);
     EXPECT_FALSE(busObject->GetComponent<engine::VehicleController>()->canControl);
     EXPECT_EQ(bus->lives, 3);
+    Frames(1);
+    EXPECT_TRUE(UiInput::Find("OffRoadText")->activeInHierarchy()) << "told at once, lives or not";
     const double at = engine::Time::time;
 
     ASSERT_TRUE(Until([&] { return c->isEnd; }, 3.0));
     EXPECT_NEAR(engine::Time::time - at, game::EndlessVehicleControl::kEndDelay, 0.05);
     EXPECT_TRUE(c->gameplay_UI.levelCompletePanel->activeSelf());
-    EXPECT_EQ(TextOf("CrashedText"), "CRASHED!");
+    EXPECT_EQ(TextOf("CrashedText"), "OFF ROAD");
     EXPECT_EQ(SavedProgress().value("ControlMode", -1), 0);
 }
 
@@ -403,7 +405,10 @@ TEST_F(HighwayFlow, RetryReplaysTheLevelAndNextLevelMovesOn) {
     Start(0);
     Seconds(1.0);
     endRun();
+    EXPECT_FALSE(UiInput::Find("NextLevelBtn")->activeSelf()) << "level 2 is not open";
+    EXPECT_EQ(TextOf("CrashedText"), "OFF ROAD");
     const int booked = SaveData::Instance().Coins;
+    SaveData::Instance().LevelsUnlocked = 2;   // as a win of level 1 would have left it
 
     struct Step {
         const char* button;
@@ -414,7 +419,8 @@ TEST_F(HighwayFlow, RetryReplaysTheLevelAndNextLevelMovesOn) {
         const engine::Ref<Zarn_GameController> old(c);
         ASSERT_TRUE(UiInput::Click(s.button));
         EXPECT_TRUE(c->gameplay_UI.loadingPanel->activeSelf());
-        ASSERT_TRUE(Until([&] { return !old && Controller() && Controller()->playerVehicle; }, 5.0));
+        ASSERT_TRUE(Until([&] { return !old && Controller(); }, 5.0));
+        ASSERT_TRUE(AwaitBus(5.0));
         c = Controller();
         busObject = c->playerVehicle.get();
         bus = busObject->GetComponent<EndlessVehicleControl>();

@@ -18,6 +18,7 @@
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiWalker.h"
 #include "engine/vehicle/VehicleSettings.h"
@@ -162,7 +163,11 @@ TEST(WindowSmokeTest, EveryEnvironmentIsAPictureAndEachLooksItsOwn) {
     std::vector<RgbImage> pictures(4);
     for (int env = 0; env < 4; ++env) {
         const fs::path file = dir.path / ("env" + std::to_string(env) + ".png");
-        const Shot shot = Screenshot(HighwayShot(file, env));
+        app::ScreenshotOptions o = HighwayShot(file, env);
+        o.frames = 60;   // the level's briefing is up: START, then the road
+        o.clicks = {"StartPlayingBtn"};
+        o.framesAfterClicks = 90;
+        const Shot shot = Screenshot(o);
         ASSERT_EQ(shot.status, 0) << shot.err;
         ASSERT_TRUE(LoadPng(file, pictures[env])) << file;
         EXPECT_EQ(pictures[env].width, 480);
@@ -211,7 +216,13 @@ TEST(WindowSmokeTest, PoliceChaseShowsTheRearCameraInTheMirror) {
         choices.mode = mode;
         app::ApplyChoices(choices);
         ASSERT_TRUE(runner->LoadScene("MyGamePlay"));
-        for (int i = 0; i < 150; ++i) runner->Step();
+        for (int i = 0; i < 150; ++i) {
+            runner->Step();
+            // The level's briefing, read and let go.
+            const auto* c = engine::FindObjectOfType<game::Zarn_GameController>();
+            if (c && c->gameplay_UI.instructionPanel && c->gameplay_UI.instructionPanel->activeInHierarchy())
+                engine::UiInput::Click("StartPlayingBtn");
+        }
         RgbImage img;
         runner->Step(&img);
         const auto* controller = engine::FindObjectOfType<game::Zarn_GameController>();

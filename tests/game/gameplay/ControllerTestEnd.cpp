@@ -40,7 +40,7 @@ TEST_F(ControllerEnd, ResultBooksTheRunOnceAndShowsIt) {
     EXPECT_EQ(TextOf(c->gameplay_UI.totalCoins), "130");
     EXPECT_EQ(TextOf(c->gameplay_UI.totalCoin), "130");
     EXPECT_TRUE(Active(c->gameplay_UI.levelCompletePanel));
-    EXPECT_EQ(crashedText->text, "");   // not a time-up end
+    EXPECT_EQ(crashedText->text, "CRASHED!");   // why the run ended
     EXPECT_FALSE(c->policeCar->activeSelf());
     EXPECT_EQ(engine::Time::timeScale, 0.0f);
     EXPECT_TRUE(log.Has("Instance Not Found!"));   // the interstitial was asked for
@@ -402,6 +402,63 @@ TEST_F(ControllerLevels, LevelOutsideTheListPaysNothing) {
     c->LevelFailed();
     EXPECT_EQ(SaveData::Instance().Coins, 10);
     EXPECT_TRUE(log.HasContaining("No level 10 among 3 levels"));
+}
+
+// The result says why the run ended and how it went, and keeps the best run of the mode and
+// environment under keys of its own.
+TEST_F(ControllerEnd, ResultSaysWhyTheRunEndedHowFarHowLongAndTheBestRun) {
+    using Ending = Zarn_GameController::RunEnding;
+    EXPECT_STREQ(Zarn_GameController::EndingHeadline(Ending::OffRoad), "OFF ROAD");
+    EXPECT_STREQ(Zarn_GameController::EndingHeadline(Ending::TimeUp), "TIMES UP!");
+    EXPECT_STREQ(Zarn_GameController::EndingHeadline(Ending::CaughtByPolice), "CAUGHT BY THE POLICE!");
+    const std::string carsKey = Zarn_GameController::BestRunKey(1, 2, "Cars");
+
+    struct Run {
+        int passes;
+        float metres;
+        bool newBest;
+        const char* best;
+    };
+    for (const Run& r : {Run{3, 120.5f, true, "3 CARS, 120 M"}, Run{1, 5000.0f, false, "2 CARS, 900 M"}}) {
+        SCOPED_TRACE(r.passes);
+        TearDown();
+        SetUp();
+        engine::Prefs::SetInt(carsKey, 2);
+        engine::Prefs::SetInt(Zarn_GameController::BestRunKey(1, 2, "Metres"), 900);
+        auto& ui = c->gameplay_UI;
+        ui.runDistance = Label("RunDistance", ui.levelCompletePanel);
+        ui.runTime = Label("RunTime", ui.levelCompletePanel);
+        ui.bestRun = Label("BestRun", ui.levelCompletePanel);
+        ui.newBest = Object("NewBest", ui.levelCompletePanel, false);
+        ui.nextLevelButtons = {Object("NextBtn", ui.levelCompletePanel)};
+        Pass(r.passes);
+        Seconds(2.0);
+        // The world moves back toward the origin under the bus: the road driven still counts.
+        c->OnOriginShift(Vec3(0.0f, 0.0f, -1000.0f));
+        engine::Transform& bus = c->playerVehicle->transform();
+        bus.SetPosition(bus.position() + Vec3(0.0f, 0.0f, r.metres - 1000.0f));
+        c->GameEndNormal();
+        EXPECT_EQ(crashedText->text, "CRASHED!");
+        EXPECT_EQ(TextOf(ui.runDistance), std::to_string(static_cast<int>(r.metres)) + " M");
+        EXPECT_EQ(TextOf(ui.runTime), "0:02");
+        EXPECT_EQ(TextOf(ui.bestRun), r.best);
+        EXPECT_EQ(Active(ui.newBest), r.newBest);
+        EXPECT_FALSE(Active(ui.nextLevelButtons[0])) << "level 2 is not open yet";
+        EXPECT_EQ(SaveData::Instance().ToJson().dump().find("BestRun"), std::string::npos) << "not in the progress";
+        EXPECT_EQ(engine::Prefs::GetInt(carsKey), r.newBest ? 3 : 2);
+    }
+}
+
+TEST_F(ControllerEnd, CoinCounterGrowsWithTheRunAndNextIsOfferedWhenTheNextLevelIsOpen) {
+    SaveData::Instance().Coins = 100;
+    SaveData::Instance().LevelsUnlocked = 2;
+    c->gameplay_UI.nextLevelButtons = {Object("NextBtn", c->gameplay_UI.levelCompletePanel, false)};
+    Pass(2);
+    runner->RunFrames(1);
+    EXPECT_EQ(TextOf(c->gameplay_UI.totalCoins), "120");
+    c->GameEndNormal();
+    EXPECT_EQ(TextOf(c->gameplay_UI.totalCoins), "120");
+    EXPECT_TRUE(Active(c->gameplay_UI.nextLevelButtons[0]));
 }
 
 } // namespace

@@ -113,15 +113,16 @@ TEST_F(ControllerNavigation, LoadWithoutSlidersStillSwitches) {
     EXPECT_TRUE(runner->RunUntil([&] { return InNewScene("NewMainMenu"); }, 2.0));
 }
 
-TEST_F(ControllerNavigation, NextLevelRaisesTheLevelUpToTheLastAndReloadsPlay) {
+TEST_F(ControllerNavigation, NextLevelRaisesTheLevelUpToTheLastOpenOneAndReloadsPlay) {
     struct Case {
-        int level, after;
+        int level, unlocked, after;
     };
-    for (const Case& k : {Case{0, 1}, Case{1, 2}, Case{2, 2}}) {
-        SCOPED_TRACE(k.level);
+    for (const Case& k : {Case{0, 3, 1}, Case{1, 3, 2}, Case{2, 3, 2}, Case{0, 1, 0}, Case{1, 2, 1}}) {
+        SCOPED_TRACE(std::to_string(k.level) + " with " + std::to_string(k.unlocked) + " open");
         TearDown();
         SetUp();
         GameManager::Instance().selectedLevel = k.level;
+        SaveData::Instance().LevelsUnlocked = k.unlocked;
         c->gameplay_UI.pausePanel->SetActive(true);
         c->NextLevel();
         EXPECT_EQ(GameManager::Instance().selectedLevel, k.after);

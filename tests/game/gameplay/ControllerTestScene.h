@@ -196,8 +196,14 @@ protected:
         }
     }
 
-    // Runs the start-up sequence to its end (five real-time waits of 0.2 s).
-    void Begin() { runner->RunFor(1.2); }
+    // Runs the start-up sequence to its end (five real-time waits of 0.2 s). A level with a
+    // briefing holds after the second; the player presses START at once.
+    void Begin() {
+        runner->RunFor(0.45);
+        const bool briefed = c->gameplay_UI.instructionPanel && c->gameplay_UI.instructionPanel->activeSelf();
+        if (briefed) c->StartPlaying();
+        runner->RunFor(briefed ? 0.8 : 0.75);
+    }
     void Seconds(double s) { runner->RunFor(s); }
 
     engine::NullAudio& audio() { return dynamic_cast<engine::NullAudio&>(runner->engine().audio()); }

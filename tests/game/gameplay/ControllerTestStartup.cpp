@@ -57,6 +57,39 @@ TEST_F(ControllerStartup, StepsTakeRealTimeAndRunWhileTheGameHolds) {
     EXPECT_TRUE(c->playerVehicle);
 }
 
+// Every run opens with its level's briefing: the instruction and the objective's goal, typed
+// while the run holds before the bus is placed; START lets it go, or it goes once read.
+TEST_F(ControllerStartup, EveryRunOpensWithItsLevelsInstructionAndGoal) {
+    for (const bool pressStart : {false, true}) {
+        SCOPED_TRACE(pressStart ? "START pressed" : "left to run out");
+        TearDown();
+        SetUp();
+        GameManager::Instance().selectedLevel = 1;
+        c->gameplay_Level_Props[1].levelInstruction = "Mind the trucks.";
+        c->gameplay_Level_Props[1].objective = "passVehicles";
+        c->gameplay_Level_Props[1].objectiveTarget = 15;
+        c->gameplay_Level_Props[1].isTimeBased = true;   // a highway run has no clock to start
+        Seconds(0.45);
+        EXPECT_TRUE(Active(c->gameplay_UI.instructionPanel));
+        EXPECT_EQ(engine::Time::timeScale, 0.0f);
+        Seconds(1.6);
+        EXPECT_EQ(TextOf(c->gameplay_UI.startInstruction), "Mind the trucks.\nPASS 15 CARS");
+        EXPECT_FALSE(c->playerVehicle) << "the run holds while the briefing is up";
+        if (pressStart) {
+            c->StartPlaying();
+            Seconds(0.7);
+        } else {
+            Seconds(1.0);
+            EXPECT_FALSE(c->playerVehicle) << "a briefing stays up long enough to read";
+            Seconds(1.5);
+        }
+        EXPECT_FALSE(Active(c->gameplay_UI.instructionPanel));
+        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        EXPECT_TRUE(c->playerVehicle);
+        EXPECT_FALSE(c->IsSequenceRunning("TimeManager")) << "START starts no empty clock";
+    }
+}
+
 TEST_F(ControllerStartup, LaneTypeClockAndStartEventsFollowTheMode) {
     struct Case {
         int mode;
@@ -444,7 +477,7 @@ TEST_F(ControllerFramework, InitialPropsKeepTheLevelAndPaintTheBus) {
 
 TEST_F(ControllerFramework, StartInstructionTypesInRealTimeWhileTheGameHolds) {
     c->gameplay_Level_Props[0].levelInstruction = "Go \xC3\xA9";
-    runner->RunFrames(1);
+    Begin();
     c->StartSequence(c->ShowStartInstruction());
     EXPECT_EQ(engine::Time::timeScale, 0.0f);
     EXPECT_TRUE(Active(c->gameplay_UI.instructionPanel));

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/ui/UiInput.h"
 #include "game/gameplay/Zarn_GameController.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/SceneCatalog.h"
@@ -25,10 +26,22 @@ protected:
 
     game::Zarn_GameController* Controller() { return engine::FindObjectOfType<game::Zarn_GameController>(); }
 
+    // Runs until the start-up has placed the bus, pressing START on the level's briefing.
+    bool AwaitBus(double timeout = 3.0) {
+        auto briefed = [&] {
+            game::Zarn_GameController* c = Controller();
+            return c && c->gameplay_UI.instructionPanel && c->gameplay_UI.instructionPanel->activeInHierarchy();
+        };
+        auto started = [&] { return Controller() && Controller()->playerVehicle; };
+        if (!runner.RunUntil([&] { return briefed() || started(); }, timeout)) return false;
+        if (briefed() && !engine::UiInput::Click("StartPlayingBtn")) return false;
+        return runner.RunUntil(started, timeout);
+    }
+
     // Loads the scene and runs until its start-up sequence has placed the bus.
     engine::GameObject* Start() {
         EXPECT_TRUE(runner.LoadScene(scenes::kGamePlayScene));
-        EXPECT_TRUE(runner.RunUntil([&] { return Controller() && Controller()->playerVehicle; }, 3.0));
+        EXPECT_TRUE(AwaitBus());
         game::Zarn_GameController* c = Controller();
         return c ? c->playerVehicle.get() : nullptr;
     }

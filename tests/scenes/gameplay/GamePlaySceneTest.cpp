@@ -287,7 +287,8 @@ TEST_F(GamePlayScene, RestartReloadsTheSceneAndKeepsOneAnalyticsBridge) {
     ASSERT_TRUE(UiInput::Click("PauseBtn"));
     ASSERT_TRUE(UiInput::Click("RestartBtn"));
     EXPECT_TRUE(Controller()->gameplay_UI.loadingPanel->activeSelf());
-    ASSERT_TRUE(runner.RunUntil([&] { return !first && Controller() && Controller()->playerVehicle; }, 5.0));
+    ASSERT_TRUE(runner.RunUntil([&] { return !first && Controller(); }, 5.0));
+    ASSERT_TRUE(AwaitBus(5.0));
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
 
     EXPECT_EQ(game::AnalyticsRelay::instance(), relay);
