@@ -246,3 +246,13 @@ TEST(CliTest, ModeAndEnvironmentOnTheCommandLineStartThatRun) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
+
+// A picture asked for by a relative name lands in the folder the command was run from.
+TEST(CliTest, AScreenshotWithARelativeNameLandsInTheCurrentFolder) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-shot-");
+    auto r = RunShell("cd '" + dir.string() + "' && \"$BUSRUN\" screenshot --frames 2 --screensize 160x90 --out shot.png", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "shot.png")) << r.out << r.err;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
