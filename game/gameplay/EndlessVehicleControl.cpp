@@ -269,6 +269,7 @@ void EndlessVehicleControl::OnCollisionEnter(const engine::Collision& collision)
 
 void EndlessVehicleControl::CountedCrash(bool police) {
     isCool = true;
+    lastCrashWasPolice = police;
     StartSequence("Flicker", Flicker(0.1f, true));
     if (police) {
         if (PoliceCarChase* chaser = PoliceCarChase::Instance()) chaser->chaseSpeed = 0.0f;

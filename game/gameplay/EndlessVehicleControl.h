@@ -55,6 +55,7 @@ public:
     engine::Ref<engine::GameObject> rearViewMirror;
     int lives = 3;
     bool isCool = false;
+    bool lastCrashWasPolice = false;   // the crash that cost the last life was with the police car
     // How far below the pivot the forward rays run. One unit suits a bus whose pivot sits well
     // above the road; a scene with a lower pivot sets less, so the rays meet the traffic's
     // bodies instead of passing under them.

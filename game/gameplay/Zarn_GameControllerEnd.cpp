@@ -9,8 +9,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameControllerParts.h"
-#include "game/traffic/PoliceCarChase.h"
 
 #include <charconv>
 #include <cmath>
@@ -73,9 +73,10 @@ void Zarn_GameController::ShowReviveScreen() {
         Log::Info("Revive offer not opened: the run has already ended");
         return;
     }
-    // The chaser stands still for a while after it has hit the bus: that crash was the police's.
-    const PoliceCarChase* chaser = PoliceCarChase::Instance();
-    caughtByPolice_ = policeCar && policeCar->activeInHierarchy() && chaser && chaser->chaseSpeed == 0.0f;
+    // The bus knows what its last counted crash was with.
+    const GameObject* bus = playerVehicle.get();
+    const auto* control = bus ? bus->GetComponent<EndlessVehicleControl>() : nullptr;
+    caughtByPolice_ = control && control->lastCrashWasPolice;
     EnterPhase(RunPhase::Crashed);
     const bool video = Zarn_AdsManager::IsVideoAvailable();
     PlaySfx(soundProps.collideSFX);

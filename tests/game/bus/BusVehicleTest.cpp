@@ -265,6 +265,27 @@ TEST(BusVehicle, PoliceCrashStopsTheChaserForFiveRealSeconds) {
     EXPECT_TRUE(s.control->isCool);
 }
 
+// The result names the police only when the crash that counted was with the police car, not a
+// car hit while the chaser was still standing after an earlier police crash.
+TEST(BusVehicle, TheBusRemembersWhetherItsLastCrashWasWithThePolice) {
+    BusScene s;
+    s.Bus();
+    GameObject* police = s.Block(Vec3(8.0f, 0.0f, 0.0f), Vec3(2.0f, 1.5f, 4.0f), "Police");
+    police->AddComponent<engine::Rigidbody>()->isKinematic = true;
+    auto* chaser = police->AddComponent<game::PoliceCarChase>();
+    chaser->gameController = s.VehicleSource();
+    GameObject* car = s.Block(Vec3(-8.0f, 0.0f, 0.0f));
+    s.Frames(3);
+
+    s.Crash(police);
+    EXPECT_TRUE(s.control->lastCrashWasPolice);
+    s.Seconds(3.5);   // past the cool-down, the chaser still standing
+    ASSERT_EQ(chaser->chaseSpeed, 0.0f);
+    s.Crash(car);
+    EXPECT_EQ(s.control->lives, 1);
+    EXPECT_FALSE(s.control->lastCrashWasPolice);
+}
+
 TEST(BusVehicle, OnceTheRunIsOverNothingReacts) {
     BusScene s;
     s.Bus();
