@@ -20,8 +20,12 @@ HighwayRoad BuildHighwayRoad(engine::Scene& scene, const HighwayRoadOptions& opt
 
     engine::GameObject* trackObject = scene.CreateGameObject("TrackSpawner");
     road.track = trackObject->AddComponent<game::TrackSpawner>();
-    if (options.environment >= 0) road.track->patches.assign(kEnvironmentCount, RoadSegmentPrefab(options.environment));
-    else road.track->patches = RoadSegmentPrefabs();
+    const RoadDirections directions = options.laneType == game::TrafficSpawner::LaneType::TwoWays
+                                          ? RoadDirections::TwoWay
+                                          : RoadDirections::OneWay;
+    if (options.environment >= 0)
+        road.track->patches.assign(kEnvironmentCount, RoadSegmentPrefab(options.environment, directions));
+    else road.track->patches = RoadSegmentPrefabs(directions);
     // The slots' contents are replaced by the environment's segment; only their count matters.
     int slots = std::max(options.trackSlots, road.track->initialSpawnCount);
     road.track->trackTemplates.assign(static_cast<std::size_t>(slots), road.track->patches.front());

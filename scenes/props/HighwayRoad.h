@@ -16,6 +16,7 @@ namespace scenes {
 struct HighwayRoadOptions {
     // -1: TrackSpawner picks the saved environment, as in play; 0..3: always that environment.
     int environment = -1;
+    // The traffic's directions and the road's markings with them.
     game::TrafficSpawner::LaneType laneType = game::TrafficSpawner::LaneType::OneWay;
     int trackSlots = 4;          // road segments in the pool (at least the spawner's initialSpawnCount)
     int spareVehicles = 4;       // pool headroom over initialSpawnCount × (maxSpawnCointInRow − 1)

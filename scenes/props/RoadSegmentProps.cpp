@@ -50,14 +50,16 @@ Palette PaletteOf(Environment env) {
 // Meshes of one environment, built once per prefab and shared by all its instances.
 struct RoadKit {
     Environment env;
+    bool twoWay = false;
     Palette colors;
     std::shared_ptr<const Mesh> roadTop, shoulder, ground, dashedLine, solidLine;
     std::shared_ptr<const Mesh> unitBox, pole, trunk;
 };
 
-std::shared_ptr<RoadKit> MakeKit(Environment env) {
+std::shared_ptr<RoadKit> MakeKit(Environment env, bool twoWay) {
     auto kit = std::make_shared<RoadKit>();
     kit->env = env;
+    kit->twoWay = twoWay;
     kit->colors = PaletteOf(env);
     kit->roadTop = Mesh::Share(Mesh::Quad(Vec2(2.0f * road::kRoadHalfWidth, L), Vec3(0, 0, L * 0.5f)));
     kit->shoulder = Mesh::Share(Mesh::Quad(Vec2(road::kShoulderWidth, L), Vec3(0, 0, L * 0.5f)));
@@ -200,14 +202,20 @@ GameObject* BuildSegment(Scene& s, const RoadKit& kit) {
     AddVisual(s, t, "ShoulderLeft", kit.shoulder, shoulder, Vec3(-shoulderX, 0.0f, 0.0f));
     AddVisual(s, t, "ShoulderRight", kit.shoulder, shoulder, Vec3(shoulderX, 0.0f, 0.0f));
 
-    // Dashed lines between lanes of one direction, a double line in the middle, edge lines.
+    // Dashed lines between lanes of one direction and edge lines. A two-way road splits its
+    // directions with a double yellow line; a one-way road has a dashed line there too, so the
+    // player can see every lane runs the same way.
     const Material dashed = Material::Colored("lane_dashed", c.line, "lane_dashed");
     const Material solid = Material::Colored("lane_solid", c.line);
-    const Material centre = Material::Colored("lane_centre", c.centreLine);
     AddVisual(s, t, "LaneLineLeft", kit.dashedLine, dashed, Vec3(-road::kLaneWidth, 0.01f, 0.0f));
     AddVisual(s, t, "LaneLineRight", kit.dashedLine, dashed, Vec3(road::kLaneWidth, 0.01f, 0.0f));
-    AddVisual(s, t, "CentreLineA", kit.solidLine, centre, Vec3(-0.15f, 0.01f, 0.0f));
-    AddVisual(s, t, "CentreLineB", kit.solidLine, centre, Vec3(0.15f, 0.01f, 0.0f));
+    if (kit.twoWay) {
+        const Material centre = Material::Colored("lane_centre", c.centreLine);
+        AddVisual(s, t, "CentreLineA", kit.solidLine, centre, Vec3(-0.15f, 0.01f, 0.0f));
+        AddVisual(s, t, "CentreLineB", kit.solidLine, centre, Vec3(0.15f, 0.01f, 0.0f));
+    } else {
+        AddVisual(s, t, "LaneLineCentre", kit.dashedLine, dashed, Vec3(0.0f, 0.01f, 0.0f));
+    }
     AddVisual(s, t, "EdgeLineLeft", kit.solidLine, solid, Vec3(-road::kRoadHalfWidth + 0.2f, 0.01f, 0.0f));
     AddVisual(s, t, "EdgeLineRight", kit.solidLine, solid, Vec3(road::kRoadHalfWidth - 0.2f, 0.01f, 0.0f));
 
@@ -242,19 +250,19 @@ const char* EnvironmentName(int environment) {
     }
 }
 
-engine::Prefab RoadSegmentPrefab(int environment) {
+engine::Prefab RoadSegmentPrefab(int environment, RoadDirections directions) {
     if (environment < 0 || environment >= kEnvironmentCount) {
         engine::Log::Warning("RoadSegmentPrefab: unknown environment " + std::to_string(environment) +
                              "; using Greenland");
         environment = 0;
     }
-    std::shared_ptr<const RoadKit> kit = MakeKit(static_cast<Environment>(environment));
+    std::shared_ptr<const RoadKit> kit = MakeKit(static_cast<Environment>(environment), directions == RoadDirections::TwoWay);
     return [kit](Scene& s) { return BuildSegment(s, *kit); };
 }
 
-std::vector<engine::Prefab> RoadSegmentPrefabs() {
+std::vector<engine::Prefab> RoadSegmentPrefabs(RoadDirections directions) {
     std::vector<engine::Prefab> all;
-    for (int env = 0; env < kEnvironmentCount; ++env) all.push_back(RoadSegmentPrefab(env));
+    for (int env = 0; env < kEnvironmentCount; ++env) all.push_back(RoadSegmentPrefab(env, directions));
     return all;
 }
 

@@ -22,10 +22,14 @@ inline constexpr float kDeadZoneInnerX = 12.5f;   // off-road volumes start here
 inline constexpr float kDeadZoneWidth = 10.0f;
 } // namespace road
 
+// Which way the lanes run, for the markings: a two-way road has a double yellow centre line, a
+// one-way road white dashed lines between all its lanes.
+enum class RoadDirections { OneWay, TwoWay };
+
 // One road segment of an environment (0..3; anything else is logged and gets greenland): the
 // solid road, lane markings, shoulders, "DeadZone" trigger volumes beside it and its scenery.
-engine::Prefab RoadSegmentPrefab(int environment);
+engine::Prefab RoadSegmentPrefab(int environment, RoadDirections directions = RoadDirections::OneWay);
 // Index = environment number, as TrackSpawner::patches wants them.
-std::vector<engine::Prefab> RoadSegmentPrefabs();
+std::vector<engine::Prefab> RoadSegmentPrefabs(RoadDirections directions = RoadDirections::OneWay);
 
 } // namespace scenes

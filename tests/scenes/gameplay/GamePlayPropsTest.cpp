@@ -10,11 +10,16 @@
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
 #include "scenes/props/BusProps.h"
+#include "scenes/props/ClockPickupProps.h"
 #include "scenes/props/GameLayers.h"
 #include "scenes/props/PoliceCarProps.h"
 #include "scenes/props/RoadSegmentProps.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -88,6 +93,49 @@ TEST_F(GamePlayProps, PoliceCarFromTheChaseHeightDrivesOnTheRoad) {
     EXPECT_NEAR(chassis->transform().position().y, 0.0f, 1e-3f);
     EXPECT_GT(police->transform().position().z, 50.0f);
     EXPECT_GT(police->transform().up().y, 0.999f);
+}
+
+} // namespace
+
+namespace {
+
+// The time mode's pickup reads as a clock from the bus: a round rim and dial facing down the road,
+// ticks round the dial and two hands, with the trigger it always had.
+TEST_F(GamePlayProps, ClockPickupIsARoundClockFacingTheBus) {
+    GameObject* clock = engine::Instantiate(scenes::ClockPickupPrefab(), Vec3(0, 0, 50), engine::Quat(1, 0, 0, 0));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_TRUE(clock->CompareTag(scenes::tags::Timer));
+    EXPECT_EQ(clock->layer, scenes::layers::Timer);
+    auto* volume = clock->GetComponent<engine::BoxCollider>();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->isTrigger);
+    EXPECT_EQ(volume->size, Vec3(3.0f, 4.0f, 2.0f));
+    EXPECT_EQ(volume->center, Vec3(0.0f, 2.0f, 0.0f));
+
+    std::map<std::string, std::vector<GameObject*>> parts;
+    for (engine::Transform* c : clock->transform().children()) parts[c->gameObject()->name].push_back(c->gameObject());
+    for (const char* round : {"Rim", "Dial"}) {
+        ASSERT_EQ(parts[round].size(), 1u) << round;
+        GameObject* part = parts[round][0];
+        auto* r = part->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        // A many-sided disc: its face (y and z of the mesh) as wide as it is tall...
+        const Vec3 lo = r->mesh->BoundsMin(), hi = r->mesh->BoundsMax();
+        EXPECT_GE(r->mesh->vertices.size(), 48u) << round;
+        EXPECT_NEAR(hi.y - lo.y, hi.z - lo.z, 1e-3f) << round;
+        EXPECT_LT(hi.x - lo.x, 0.5f * (hi.y - lo.y)) << round;
+        // ...turned so its axis runs down the road.
+        const Vec3 axis = part->transform().rotation() * Vec3(1, 0, 0);
+        EXPECT_NEAR(std::fabs(axis.z), 1.0f, 1e-3f) << round;
+    }
+    // The dial, ticks and hands stand out of the rim towards the oncoming bus (-z).
+    const float rimZ = parts["Rim"][0]->transform().localPosition.z;
+    EXPECT_LT(parts["Dial"][0]->transform().localPosition.z, rimZ);
+    EXPECT_EQ(parts["Tick"].size(), 12u);
+    for (GameObject* tick : parts["Tick"]) EXPECT_LT(tick->transform().localPosition.z, rimZ);
+    ASSERT_EQ(parts["MinuteHand"].size(), 1u);
+    ASSERT_EQ(parts["HourHand"].size(), 1u);
+    EXPECT_GT(parts["MinuteHand"][0]->transform().localScale.y, parts["HourHand"][0]->transform().localScale.y);
 }
 
 } // namespace

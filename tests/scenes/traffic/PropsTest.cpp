@@ -133,6 +133,43 @@ TEST(TrafficCarProps, EveryKindIsACompleteTrafficCar) {
         for (GameObject* g : Subtree(v->gameObject())) EXPECT_EQ(g->layer, scenes::layers::TrafficCar) << g->name;
 }
 
+TEST(HighwayRoad, MarkingsShowWhichWayTheLanesRun) {
+    // Painted lines lying on the road between its edges, by their x across the road.
+    struct Line {
+        float x;
+        bool yellow, dashed;
+    };
+    auto LinesOf = [](GameObject* segment) {
+        std::vector<Line> lines;
+        for (GameObject* g : Subtree(segment)) {
+            auto* r = g->GetComponent<engine::MeshRenderer>();
+            const float x = g->transform().localPosition.x;
+            if (!r || g->name.find("Line") == std::string::npos) continue;
+            if (std::fabs(x) > scenes::road::kRoadHalfWidth - 0.5f) continue;   // edge lines
+            const engine::Vec4 c = r->material.color;
+            lines.push_back({x, c.x > 0.8f && c.y > 0.6f && c.z < 0.4f, r->material.texture == "lane_dashed"});
+        }
+        return lines;
+    };
+    for (auto lanes : {TrafficSpawner::LaneType::OneWay, TrafficSpawner::LaneType::TwoWays}) {
+        const bool twoWay = lanes == TrafficSpawner::LaneType::TwoWays;
+        TrafficScene t;
+        auto road = t.Highway({.laneType = lanes, .start = false});
+        for (std::size_t env = 0; env < road.track->patches.size(); ++env) {
+            GameObject* segment = engine::Instantiate(road.track->patches[env], Vec3(0, 0, 0), engine::Quat(1, 0, 0, 0));
+            int yellow = 0, dashedBetweenLanes = 0;
+            for (const Line& l : LinesOf(segment)) {
+                yellow += l.yellow;
+                for (float between : {-scenes::road::kLaneWidth, 0.0f, scenes::road::kLaneWidth})
+                    if (std::fabs(l.x - between) < 0.01f && l.dashed && !l.yellow) ++dashedBetweenLanes;
+            }
+            SCOPED_TRACE(std::string(twoWay ? "two-way " : "one-way ") + segment->name);
+            EXPECT_EQ(yellow, twoWay ? 2 : 0);
+            EXPECT_EQ(dashedBetweenLanes, twoWay ? 2 : 3);
+        }
+    }
+}
+
 TEST(HighwayRoad, BuilderSizesThePoolsAndWiresTheSpawners) {
     TrafficScene t;
     auto road = t.Highway({.laneType = TrafficSpawner::LaneType::TwoWays, .start = false});
