@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,7 @@ struct SimReport {
     int carsPastRoadEnd = 0;
     float furthestPastRoadEnd = 0.0f;
     int policeContacts = 0;
+    double firstCarSeconds = -1.0;   // until a car first comes within kNearCarDistance; -1: none did
     double policeGapSum = 0.0;
     int policeGapSamples = 0;
     int coinsBefore = 0;
@@ -64,6 +66,7 @@ struct SimReport {
 
 constexpr float kSlowCarSpeed = 15.0f;
 constexpr float kPlacedAgainJump = 30.0f;   // farther than any car drives in a frame
+constexpr float kNearCarDistance = 100.0f;  // a car this close is traffic the driver deals with
 
 float HalfLength(const engine::GameObject* object) {
     const auto* box = object ? object->GetComponent<engine::BoxCollider>() : nullptr;
@@ -80,7 +83,8 @@ float OriginShiftZ() {
 // before that counts as nothing.
 class TrafficTally {
 public:
-    void Observe(game::Zarn_GameController& controller, const game::EndlessVehicleControl* bus, SimReport& r) {
+    void Observe(game::Zarn_GameController& controller, const game::EndlessVehicleControl* bus, SimReport& r,
+                 double seconds) {
         game::TrafficSpawner* spawner = controller.trafficSpawner.get();
         if (!spawner || !bus) return;
         if (cars_.size() != spawner->AI_Vehicles.size()) cars_.assign(spawner->AI_Vehicles.size(), {});
@@ -116,6 +120,9 @@ public:
             c.active = active;
             c.z = z;
             if (!active) continue;
+            if (r.firstCarSeconds < 0.0 &&
+                engine::Distance(car->transform().position(), busObject.transform().position()) < kNearCarDistance)
+                r.firstCarSeconds = std::round(seconds * 1000.0) / 1000.0;
             if (z + half >= busTail) {
                 c.ahead = true;
             } else if (c.ahead) {
@@ -180,6 +187,13 @@ double PoliceGap(const SimReport& r) {
     return r.policeGapSamples > 0 ? r.policeGapSum / r.policeGapSamples : 0.0;
 }
 
+std::string FirstCar(const SimReport& r) {
+    if (r.firstCarSeconds < 0.0) return "never";
+    std::ostringstream text;
+    text << r.firstCarSeconds << " s";
+    return text.str();
+}
+
 void Print(const SimReport& r, std::ostream& out) {
     const double ratio = r.wallMs > 0.0 ? r.simulatedSeconds * 1000.0 / r.wallMs : 0.0;
     if (r.options.json) {
@@ -196,6 +210,7 @@ void Print(const SimReport& r, std::ostream& out) {
         j["vehiclesPassed"] = r.vehiclesPassed;
         for (const auto& [name, member] : kTrafficCounters) j[name] = r.*member;
         j["furthestPastRoadEnd"] = r.furthestPastRoadEnd;
+        j["firstCarSeconds"] = r.firstCarSeconds;
         j["policeGapAverage"] = PoliceGap(r);
         j["coinsEarned"] = r.coinsAfter - r.coinsBefore;
         j["coinsBefore"] = r.coinsBefore;
@@ -222,6 +237,7 @@ void Print(const SimReport& r, std::ostream& out) {
         << ", " << r.carsCrashedAway << " crashed away from the bus, " << r.carsSwitchedOffRoad
         << " switched off off-road, " << r.carsPastRoadEnd << " past the road's end (furthest "
         << r.furthestPastRoadEnd << ")\n"
+        << "  first car  " << FirstCar(r) << " within " << kNearCarDistance << " of the bus\n"
         << "  coins      " << r.coinsAfter - r.coinsBefore << " earned (" << r.coinsBefore << " -> "
         << r.coinsAfter << " in the save)\n"
         << "  crashes    " << r.crashes << ", lives left " << r.livesLeft << "\n"
@@ -311,7 +327,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         runner.RunFrames(1);
         ++report.frames;
         auto* bus = pilot.Bus();
-        tally.Observe(*controller, bus, report);
+        tally.Observe(*controller, bus, report, engine::Time::realtimeSinceStartup - start);
         if (bus) {
             if (lastLives >= 0 && bus->lives < lastLives) report.crashes += lastLives - bus->lives;
             lastLives = bus->lives;

@@ -66,6 +66,10 @@ void TrafficSpawner::SpawnVehicels() {
 }
 
 float TrafficSpawner::NextRowZ() const {
+    if (vehicleSpawned.empty() && !rowPlaced_) {
+        const GameObject* target = _Target.get();
+        return (target ? target->transform().position().z : 0.0f) + kFirstRowAhead;
+    }
     if (vehicleSpawned.empty()) return forwardPosition.z + 5.0f * nextVehicleDistance;
     const GameObject* front = vehicleSpawned[static_cast<std::size_t>(FrontVehicleIndex())].get();
     return (front ? front->transform().position().z : forwardPosition.z) + nextVehicleDistance;
@@ -99,6 +103,7 @@ void TrafficSpawner::PlaceRows(int rows) {
         }
 
         forwardPosition = engine::Vec3(0.0f, 0.0f, NextRowZ());
+        rowPlaced_ = true;
 
         const std::size_t listedBefore = vehicleSpawned.size();
         for (int i = 0; i < spawnVehiclesInRow; ++i) {

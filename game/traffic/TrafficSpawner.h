@@ -19,6 +19,8 @@ public:
 
     // Traffic this far from the target (oldest, or rearmost same-direction vehicle) stops.
     static constexpr float kStopDistance = 350.0f;
+    // The first row stands this far ahead of the target, so a run meets traffic within seconds.
+    static constexpr float kFirstRowAhead = 120.0f;
 
     // The registered spawner; if none is, the loaded scene's spawner (which is then registered).
     static TrafficSpawner* Instance();
@@ -65,11 +67,13 @@ public:
     void OnOriginShift(const engine::Vec3& offset) override;
 
 private:
-    // z of the next row: ahead of the front vehicle, or well ahead of the last row when none is listed.
+    // z of the next row: ahead of the front vehicle; with none listed, the first row kFirstRowAhead
+    // ahead of the target (of the origin without one), a later one well ahead of the last row.
     float NextRowZ() const;
     bool RoadReaches(float z) const;
     void PlaceRows(int rows);
 
+    bool rowPlaced_ = false;
     int rowsOwed_ = 0;   // rows bought but not yet placed: the road did not reach that far
     bool poolExhaustedLogged_ = false;
     bool rowTooWideLogged_ = false;

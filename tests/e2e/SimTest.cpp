@@ -48,6 +48,25 @@ TEST(SimTest, AHighwayRunDrivesPassesTrafficAndReportsIt) {
         EXPECT_TRUE(r.contains(key)) << key;
 }
 
+// A run meets traffic within its first seconds, on either kind of road and in the time mode.
+TEST(SimTest, TheFirstCarComesNearTheBusWithinSeconds) {
+    struct Case {
+        int mode;
+        std::uint32_t seed;
+    };
+    for (const Case c : {Case{0, 1}, Case{0, 4}, Case{1, 2}, Case{2, 3}}) {
+        app::SimOptions o;
+        o.mode = c.mode;
+        o.seed = c.seed;
+        o.seconds = 12.0;
+        engine::Json r = RunJson(o);
+        ASSERT_TRUE(r.contains("firstCarSeconds")) << r.dump();
+        const double first = r["firstCarSeconds"].get<double>();
+        EXPECT_GT(first, 0.0) << "mode " << c.mode << " seed " << c.seed;
+        EXPECT_LT(first, 8.0) << "mode " << c.mode << " seed " << c.seed;
+    }
+}
+
 TEST(SimTest, SameSeedSameRun) {
     app::SimOptions o;
     o.mode = 0;

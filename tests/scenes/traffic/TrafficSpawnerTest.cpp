@@ -20,15 +20,31 @@ std::map<float, std::vector<int>> Rows(const TrafficSpawner& traffic) {
     return rows;
 }
 
-TEST(TrafficSpawner, FirstWaveStandsAtFiveToEightHundredOnDistinctLanes) {
+// Places the first wave as if the target stood kFirstRowAhead short of `firstRowZ`, then puts the
+// target back at the origin, so the rows stand at firstRowZ, +100, ... with the player far behind.
+void SpawnWithFirstRowAt(scenes::HighwayRoad& road, float firstRowZ) {
+    road.target->transform().SetPosition(Vec3(0, 0, firstRowZ - TrafficSpawner::kFirstRowAhead));
+    road.traffic->InitializeSpawning();
+    road.target->transform().SetPosition(Vec3(0.0f));
+}
+
+TEST(TrafficSpawner, FirstWaveStandsJustAheadOfTheTargetOnDistinctLanes) {
+    const float ahead = TrafficSpawner::kFirstRowAhead;
     for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        // Close enough that a run meets its first car within seconds.
+        ASSERT_LE(ahead, 150.0f);
         TrafficScene t(seed);
-        auto road = t.Highway();
+        const float targetZ = seed % 2 ? 0.0f : 260.0f;
+        auto road = t.Highway({.start = false});
+        road.track->SpawnInitialTracks();
+        road.target->transform().SetPosition(Vec3(2.0f, 0.0f, targetZ));
+        road.traffic->InitializeSpawning();
         const TrafficSpawner& traffic = *road.traffic;
         auto rows = Rows(traffic);
         std::vector<float> zs;
         for (auto& [z, lanes] : rows) zs.push_back(z);
-        EXPECT_EQ(zs, (std::vector<float>{500, 600, 700, 800})) << "seed " << seed;
+        const float first = targetZ + ahead;
+        EXPECT_EQ(zs, (std::vector<float>{first, first + 100, first + 200, first + 300})) << "seed " << seed;
         ASSERT_EQ(traffic.vehiclesInRow.size(), 4u);
         int row = 0;
         for (auto& [z, lanes] : rows) {
@@ -50,7 +66,9 @@ TEST(TrafficSpawner, FirstWaveStandsAtFiveToEightHundredOnDistinctLanes) {
 
 TEST(TrafficSpawner, LeavesAVehicleUntilItIsFiftyBehind) {
     TrafficScene t;
-    auto road = t.Highway();
+    auto road = t.Highway({.start = false});
+    road.track->SpawnInitialTracks();
+    SpawnWithFirstRowAt(road, 500.0f);
     TrafficScene::Hold();
     const std::size_t firstRow = Rows(*road.traffic).begin()->second.size();
     road.target->transform().SetPosition(Vec3(0, 0, 500.0f + 49.9f));
@@ -71,7 +89,7 @@ TEST(TrafficSpawner, PassedVehiclesOfAnyRowBuyRowsThroughTheQueue) {
     traffic.minSpawnCointInRow = 2;   // every row exactly two cars
     traffic.maxSpawnCointInRow = 3;
     traffic.initialSpawnCount = 3;
-    traffic.InitializeSpawning();
+    SpawnWithFirstRowAt(road, 500.0f);
     TrafficScene::Hold();
     traffic.vehiclesInRow = {2, 3, 1};
 
@@ -104,7 +122,9 @@ TEST(TrafficSpawner, TwoWayRoadTurnsTheLeftLanesIntoOncomingTraffic) {
     bool sawOncoming = false, sawSameWay = false;
     for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
         TrafficScene t(seed);
-        auto road = t.Highway({.laneType = LaneType::TwoWays});
+        auto road = t.Highway({.laneType = LaneType::TwoWays, .start = false});
+        road.track->SpawnInitialTracks();
+        SpawnWithFirstRowAt(road, 500.0f);
         // The flag is first worked out in the frame's update, after one physics step has run.
         t.Frames(1);
         std::map<GameObject*, float> startZ;
@@ -168,7 +188,9 @@ TEST(TrafficSpawner, StopFlagFollowsTheThreeHundredFiftyUnitRule) {
 
 TEST(TrafficSpawner, OneWayTrafficWaitsUntilThePlayerComesNear) {
     TrafficScene t;
-    auto road = t.Highway();
+    auto road = t.Highway({.start = false});
+    road.track->SpawnInitialTracks();
+    SpawnWithFirstRowAt(road, 500.0f);
     GameObject* first = road.traffic->vehicleSpawned.front().get();
     t.Frames(1);   // one physics step runs before the first update raises the flag
     const float start = Z(first);
@@ -190,7 +212,7 @@ TEST(TrafficSpawner, ExhaustedPoolSkipsCarsInsteadOfMovingOnesInPlay) {
     traffic.AI_VehicleTemplates.resize(3);
     traffic.minSpawnCointInRow = 3;
     traffic.maxSpawnCointInRow = 4;
-    traffic.InitializeSpawning();
+    SpawnWithFirstRowAt(road, 500.0f);
     traffic.SpawnVehicels();
     traffic.SpawnVehicels();
 
@@ -234,7 +256,7 @@ TEST(TrafficSpawner, RowsBeyondTheEndOfTheRoadWaitForTheRoad) {
     TrafficSpawner& traffic = *road.traffic;
     traffic.initialSpawnCount = 6;   // rows at 500 to 1000 on a road that ends at 800
     road.track->SpawnInitialTracks();
-    traffic.InitializeSpawning();
+    SpawnWithFirstRowAt(road, 500.0f);
     TrafficScene::Hold();
     std::vector<float> zs;
     for (auto& [z, lanes] : Rows(traffic)) zs.push_back(z);
