@@ -670,10 +670,8 @@ void BuildGamePlayScene(Scene& scene) {
 
     HighwayRoadOptions roadOptions;
     roadOptions.target = controller->spawnPoint.get();
-    // Only the one-way mode drives one way; the markings are laid to match.
-    roadOptions.laneType = game::GameManager::Instance().selectedMode == game::kOneWay
-                               ? game::TrafficSpawner::LaneType::OneWay
-                               : game::TrafficSpawner::LaneType::TwoWays;
+    // The markings are laid for the way the mode's traffic runs.
+    roadOptions.laneType = game::TrafficSpawner::LaneTypeForMode(game::GameManager::Instance().selectedMode);
     // The controller's start-up lays the road and places the traffic once its bus is there.
     roadOptions.start = false;
     HighwayRoad road = BuildHighwayRoad(scene, roadOptions);

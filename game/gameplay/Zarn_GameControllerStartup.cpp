@@ -109,13 +109,11 @@ engine::Sequence Zarn_GameController::Init() {
 
     switch (gm.selectedMode) {
     case kOneWay:
-        if (trafficSpawner) trafficSpawner->laneType = TrafficSpawner::LaneType::OneWay;
-        break;
     case kTwoWay:
-        if (trafficSpawner) trafficSpawner->laneType = TrafficSpawner::LaneType::TwoWays;
+        if (trafficSpawner) trafficSpawner->laneType = TrafficSpawner::LaneTypeForMode(gm.selectedMode);
         break;
     case kTimeMode:
-        if (trafficSpawner) trafficSpawner->laneType = TrafficSpawner::LaneType::TwoWays;
+        if (trafficSpawner) trafficSpawner->laneType = TrafficSpawner::LaneTypeForMode(gm.selectedMode);
         totalMinutes = 1;
         totalSeconds = 0;
         if (engine::Text* clock = gameplay_UI.levelTime.get())

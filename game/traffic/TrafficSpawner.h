@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
+#include "game/core/Scenes.h"
 
 #include <vector>
 
@@ -16,6 +17,9 @@ class TrafficSpawner : public engine::Behaviour {
 public:
     enum class SpawnType { none = 0, Sequencial = 1, Random = 2 };
     enum class LaneType { OneWay = 0, TwoWays = 1 };
+    // Which way a mode's traffic runs: only the one-way mode drives one way. The scene lays the
+    // road's markings and the controller sets the spawner from this one rule.
+    static LaneType LaneTypeForMode(int mode) { return mode == kOneWay ? LaneType::OneWay : LaneType::TwoWays; }
 
     // Traffic this far from the target (oldest, or rearmost same-direction vehicle) stops.
     static constexpr float kStopDistance = 350.0f;
