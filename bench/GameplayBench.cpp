@@ -17,6 +17,7 @@
 #include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameController.h"
 #include "game/traffic/TrafficSpawner.h"
+#include "scenes/ContentData.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/SceneCatalog.h"
 
@@ -34,6 +35,16 @@ constexpr int kTwoWay = 1;
 void FreshGame() {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     scenes::RegisterAllScenes();
+}
+
+int LongestDistanceLevel() {
+    const auto& levels = scenes::ContentData::Shared().levels;
+    int best = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].objective == "distance" &&
+            levels[i].objectiveTarget > levels[static_cast<std::size_t>(best)].objectiveTarget)
+            best = static_cast<int>(i);
+    return best;
 }
 
 // A two-way run of MyGamePlay in the city with the autopilot at the wheel.
@@ -54,6 +65,8 @@ struct GameplayRun {
         game::GameManager& gm = game::GameManager::Instance();
         gm.selectedMode = kTwoWay;
         gm.selectedEnv = 2;
+        // The level with the longest objective, so the run does not end by reaching it.
+        gm.selectedLevel = LongestDistanceLevel();
         game::SaveData::Instance().EnvironmentMode = 2;
         engine::Prefs::SetInt("PoliceChase", 0);
         if (!runner->LoadScene(scenes::kGamePlayScene)) return false;
