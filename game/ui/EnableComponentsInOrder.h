@@ -5,7 +5,9 @@
 
 #include <vector>
 
-namespace engine { class GameObject; }
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
@@ -14,7 +16,7 @@ class EnableComponentsInOrder : public engine::Behaviour {
 public:
     float delayValue = 0.02f;
     std::vector<engine::Ref<engine::GameObject>> componentsToEnableWithDelay;
-    float delay = 0.0f;   // the real-time wait, taken from delayValue at start
+    float delay = 0.0f; // the real-time wait, taken from delayValue at start
     engine::Ref<engine::GameObject> fakeLoading;
 
     void Start() override;

@@ -13,8 +13,9 @@ using namespace engine;
 namespace {
 
 // Indexed by each record's EaseType and LoopType.
-constexpr std::array<std::string_view, 8> kEaseNames{
-    "linear", "spring", "easeOutBack", "easeInBack", "easeInBounce", "easeOutBounce", "easeOutElastic", "easeInElastic"};
+constexpr std::array<std::string_view, 8> kEaseNames{"linear",         "spring",       "easeOutBack",
+                                                     "easeInBack",     "easeInBounce", "easeOutBounce",
+                                                     "easeOutElastic", "easeInElastic"};
 constexpr std::array<std::string_view, 3> kLoopNames{"none", "loop", "pingPong"};
 
 template <class Props>
@@ -31,8 +32,10 @@ TweenSpec SpecFrom(const Props& p, TweenKind kind, Vec3 target, float time) {
 }
 
 void PlaceAt(Transform& t, const Vec3& position, bool local) {
-    if (local) t.localPosition = position;
-    else t.SetPosition(position);
+    if (local)
+        t.localPosition = position;
+    else
+        t.SetPosition(position);
 }
 
 } // namespace
@@ -68,9 +71,12 @@ void MRS_Manager::Start() {
         if (scaleProps.scaleNow == ScaleProperties::ScaleNow::yes) StartScale();
     }
     for (Tween* tween : TweensOf(*gameObject())) {
-        if (tween->kindName() == "move") moveTween = tween;
-        else if (tween->kindName() == "rotate") rotateTween = tween;
-        else if (tween->kindName() == "scale") scaleTween = tween;
+        if (tween->kindName() == "move")
+            moveTween = tween;
+        else if (tween->kindName() == "rotate")
+            rotateTween = tween;
+        else if (tween->kindName() == "scale")
+            scaleTween = tween;
     }
 }
 
@@ -86,10 +92,9 @@ void MRS_Manager::StartRotation() {
     const RotationProperties& p = rotationProps;
     const TweenSpec spec = SpecFrom(p, TweenKind::Rotate, p.rotationAngle, p.rotationTime);
     const bool byAngle = p.rotationType == RotationProperties::RotationType::angle;
-    Begin(byAngle ? &spec : nullptr,
-          {p.fixRotationDelay, p.fixRotationDelayValue, p.randomRotationDelay, p.minRotationDelayValue,
-           p.maxRotationDelayValue, p.ignoreTimeScale, p.rotationTime, canRorate, setRotationDelay,
-           rotateTween});
+    Begin(byAngle ? &spec : nullptr, {p.fixRotationDelay, p.fixRotationDelayValue, p.randomRotationDelay,
+                                      p.minRotationDelayValue, p.maxRotationDelayValue, p.ignoreTimeScale,
+                                      p.rotationTime, canRorate, setRotationDelay, rotateTween});
 }
 
 void MRS_Manager::StartScale() {

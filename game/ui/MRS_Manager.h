@@ -11,9 +11,17 @@ namespace game {
 
 // The ease and loop values each settings record offers; a value's name is the text handed to
 // the tween layer.
-#define BUSRUN_MRS_EASE_AND_LOOP                                                              \
-    enum class EaseType { linear, spring, easeOutBack, easeInBack, easeInBounce, easeOutBounce, \
-                          easeOutElastic, easeInElastic };                                      \
+#define BUSRUN_MRS_EASE_AND_LOOP \
+    enum class EaseType {        \
+        linear,                  \
+        spring,                  \
+        easeOutBack,             \
+        easeInBack,              \
+        easeInBounce,            \
+        easeOutBounce,           \
+        easeOutElastic,          \
+        easeInElastic            \
+    };                           \
     enum class LoopType { none, loop, pingPong };
 
 struct MovementProperties {

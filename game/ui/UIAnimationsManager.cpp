@@ -14,8 +14,9 @@ using namespace engine;
 namespace {
 
 // Indexed by ScaleType.
-constexpr std::array<std::string_view, 7> kScaleEaseNames{
-    "linear", "easeOutBack", "easeInBack", "easeInBounce", "easeOutBounce", "easeOutElastic", "easeInElastic"};
+constexpr std::array<std::string_view, 7> kScaleEaseNames{"linear",       "easeOutBack",   "easeInBack",
+                                                          "easeInBounce", "easeOutBounce", "easeOutElastic",
+                                                          "easeInElastic"};
 
 } // namespace
 
@@ -43,8 +44,10 @@ void UIAnimationsManager::Play() {
 }
 
 Sequence UIAnimationsManager::Wait(float seconds) const {
-    if (ignoreTime) co_await WaitRealtime(seconds);
-    else co_await WaitSeconds(seconds);
+    if (ignoreTime)
+        co_await WaitRealtime(seconds);
+    else
+        co_await WaitSeconds(seconds);
 }
 
 Sequence UIAnimationsManager::PopIn() {
@@ -85,7 +88,8 @@ Sequence UIAnimationsManager::FadeIn(Ref<GameObject> item) {
     for (int i = 0; static_cast<float>(i) < steps; ++i) {
         co_await Wait(appearTime / 60.0f);
         if (!item) co_return;
-        if (auto* image = item->GetComponent<Image>()) image->color = Vec4{1.0f, 1.0f, 1.0f, image->color.w + d};
+        if (auto* image = item->GetComponent<Image>())
+            image->color = Vec4{1.0f, 1.0f, 1.0f, image->color.w + d};
     }
 }
 

@@ -7,14 +7,24 @@
 #include <string>
 #include <vector>
 
-namespace engine { class GameObject; }
+namespace engine {
+class GameObject;
+}
 
 namespace game {
 
 // Pops its items in one after another (scale, optional spin and fade-in), then shows the rest.
 class UIAnimationsManager : public engine::Behaviour {
 public:
-    enum class ScaleType { linear, easeOutBack, easeInBack, easeInBounce, easeOutBounce, easeOutElastic, easeInElastic };
+    enum class ScaleType {
+        linear,
+        easeOutBack,
+        easeInBack,
+        easeInBounce,
+        easeOutBounce,
+        easeOutElastic,
+        easeInElastic
+    };
     enum class AnimationType { firstAnimType, secondAnimType, thirdAnimType, forthAnimType };
 
     std::vector<engine::Ref<engine::GameObject>> scaleAbleItems;

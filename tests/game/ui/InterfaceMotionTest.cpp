@@ -38,20 +38,20 @@ TEST_F(InterfaceMotionTest, ObjectsAppearInOrderInRealTimeThenTheRevealerGoes) {
     reveal->fakeLoading = loading;
     reveal->componentsToEnableWithDelay = {a, b};
     Ref<GameObject> hostRef = host;
-    Time::timeScale = 0.0f;   // the waits are in real time
+    Time::timeScale = 0.0f; // the waits are in real time
 
     runner.RunFor(0.125);
     EXPECT_TRUE(loading->activeSelf());
     EXPECT_FALSE(a->activeSelf());
-    runner.RunFor(0.25);      // 0.375 s
+    runner.RunFor(0.25); // 0.375 s
     EXPECT_TRUE(a->activeSelf());
     EXPECT_FALSE(b->activeSelf());
-    runner.RunFor(0.25);      // 0.625 s
+    runner.RunFor(0.25); // 0.625 s
     EXPECT_TRUE(b->activeSelf());
-    Time::timeScale = 1.0f;   // the removal afterwards is on the game clock
-    runner.RunFor(0.875);     // 1.5 s: the last wait is over, the removal 0.7 s away
+    Time::timeScale = 1.0f; // the removal afterwards is on the game clock
+    runner.RunFor(0.875); // 1.5 s: the last wait is over, the removal 0.7 s away
     EXPECT_TRUE(hostRef);
-    runner.RunFor(0.75);      // each wait ends on a frame, so allow a few frames each
+    runner.RunFor(0.75); // each wait ends on a frame, so allow a few frames each
     EXPECT_FALSE(hostRef);
 }
 
@@ -59,7 +59,7 @@ TEST_F(InterfaceMotionTest, EmptyRevealListStillRemovesItsObjectAfterTwoWaits) {
     GameObject* host = Make("Revealer");
     host->AddComponent<EnableComponentsInOrder>()->delayValue = 0.25f;
     Ref<GameObject> hostRef = host;
-    runner.RunFor(1.0);       // 0.5 s of waits + 0.7 s
+    runner.RunFor(1.0); // 0.5 s of waits + 0.7 s
     EXPECT_TRUE(hostRef);
     runner.RunFor(0.375);
     EXPECT_FALSE(hostRef);
@@ -78,7 +78,7 @@ TEST_F(InterfaceMotionTest, OnEnableMoveReturnsToItsFirstPositionBeforeMovingAga
     o->SetActive(false);
     runner.RunFrames(1);
     o->SetActive(true);
-    runner.RunFrames(1);      // woken: back at the start, then one frame of the new move
+    runner.RunFrames(1); // woken: back at the start, then one frame of the new move
     EXPECT_FLOAT_EQ(o->transform().position().x, 1.5f);
     EXPECT_EQ(mrs->tempPos, Vec3(1, 0, 0));
 }
@@ -172,8 +172,8 @@ TEST_F(PopInFixture, FadeInStepsTheAlphaToOneAndRefreshReplaysFromHidden) {
     runner.RunFrames(1);
     EXPECT_FLOAT_EQ(items[0]->GetComponent<Image>()->color.w, 0.0f);
     runner.RunFor(2.0);
-    EXPECT_LT(items[0]->GetComponent<Image>()->color.w, 1.0f);   // each step waits at least a frame
-    runner.RunFor(2.0);   // 60 steps of 1/60
+    EXPECT_LT(items[0]->GetComponent<Image>()->color.w, 1.0f); // each step waits at least a frame
+    runner.RunFor(2.0); // 60 steps of 1/60
     EXPECT_NEAR(items[0]->GetComponent<Image>()->color.w, 1.0f, 1e-4f);
     EXPECT_TRUE(shown->activeSelf());
 
