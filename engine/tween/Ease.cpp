@@ -26,9 +26,7 @@ float Run(float t) {
 }
 
 // A damped swing that overshoots and settles on the target.
-float Spring(float t) {
-    return 1.0f - std::cos(t * 2.5f * 3.14159265f) * std::exp(-6.0f * t) * (1.0f - t);
-}
+float Spring(float t) { return 1.0f - std::cos(t * 2.5f * 3.14159265f) * std::exp(-6.0f * t) * (1.0f - t); }
 
 struct NamedEase {
     std::string_view name;

@@ -13,9 +13,12 @@ namespace engine {
 
 std::string_view TweenKindName(TweenKind kind) {
     switch (kind) {
-    case TweenKind::Move: return "move";
-    case TweenKind::Rotate: return "rotate";
-    case TweenKind::Scale: return "scale";
+        case TweenKind::Move:
+            return "move";
+        case TweenKind::Rotate:
+            return "rotate";
+        case TweenKind::Scale:
+            return "scale";
     }
     return "move";
 }
@@ -36,9 +39,12 @@ Tween::Tween(TweenSpec spec)
 Vec3 Tween::Read() const {
     const Transform& t = gameObject()->transform();
     switch (spec_.kind) {
-    case TweenKind::Move: return spec_.isLocal ? t.localPosition : t.position();
-    case TweenKind::Rotate: return spec_.isLocal ? t.localEulerAngles() : t.eulerAngles();
-    case TweenKind::Scale: return t.localScale;
+        case TweenKind::Move:
+            return spec_.isLocal ? t.localPosition : t.position();
+        case TweenKind::Rotate:
+            return spec_.isLocal ? t.localEulerAngles() : t.eulerAngles();
+        case TweenKind::Scale:
+            return t.localScale;
     }
     return Vec3{0.0f};
 }
@@ -46,15 +52,21 @@ Vec3 Tween::Read() const {
 void Tween::Apply(const Vec3& value) {
     Transform& t = gameObject()->transform();
     switch (spec_.kind) {
-    case TweenKind::Move:
-        if (spec_.isLocal) t.localPosition = value;
-        else t.SetPosition(value);
-        break;
-    case TweenKind::Rotate:
-        if (spec_.isLocal) t.SetLocalEulerAngles(value);
-        else t.SetEulerAngles(value);
-        break;
-    case TweenKind::Scale: t.localScale = value; break;
+        case TweenKind::Move:
+            if (spec_.isLocal)
+                t.localPosition = value;
+            else
+                t.SetPosition(value);
+            break;
+        case TweenKind::Rotate:
+            if (spec_.isLocal)
+                t.SetLocalEulerAngles(value);
+            else
+                t.SetEulerAngles(value);
+            break;
+        case TweenKind::Scale:
+            t.localScale = value;
+            break;
     }
 }
 
@@ -95,9 +107,7 @@ void Tween::Stop() {
     Destroy(this);
 }
 
-Tween* StartTween(GameObject& object, TweenSpec spec) {
-    return object.AddComponent<Tween>(std::move(spec));
-}
+Tween* StartTween(GameObject& object, TweenSpec spec) { return object.AddComponent<Tween>(std::move(spec)); }
 
 std::vector<Tween*> TweensOf(const GameObject& object) {
     std::vector<Tween*> out;

@@ -23,14 +23,14 @@ TweenLoop ParseTweenLoop(std::string_view name);
 
 struct TweenSpec {
     TweenKind kind = TweenKind::Move;
-    Vec3 target{0.0f};         // position, Euler angles in degrees, or scale
-    float time = 1.0f;         // seconds per run
-    float delay = 0.0f;        // seconds before the first run
+    Vec3 target{0.0f}; // position, Euler angles in degrees, or scale
+    float time = 1.0f; // seconds per run
+    float delay = 0.0f; // seconds before the first run
     std::string easeType = "linear";
     std::string loopType = "none";
-    bool isLocal = false;      // scale is always local
+    bool isLocal = false; // scale is always local
     bool ignoreTimeScale = false;
-    std::function<void()> onComplete;   // once, when a tween without a loop ends
+    std::function<void()> onComplete; // once, when a tween without a loop ends
 };
 
 // One running tween on its object. It takes the start value when its delay is over, advances in

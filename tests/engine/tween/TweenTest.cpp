@@ -1,8 +1,8 @@
-#include "engine/tween/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/tween/Tween.h"
 #include "support/HeadlessDescs.h"
 #include "support/LogCapture.h"
 
@@ -40,7 +40,7 @@ TEST_F(TweenTest, MoveReachesItsTargetExactlyAtItsDurationAndIsRemoved) {
     s.onComplete = [&] { ++done; };
     StartTween(*o, s);
 
-    runner.RunFrames(8);   // half way, linear
+    runner.RunFrames(8); // half way, linear
     EXPECT_FLOAT_EQ(o->transform().position().x, 3.0f);
     EXPECT_FLOAT_EQ(o->transform().position().y, 1.0f);
     runner.RunFrames(7);
@@ -85,11 +85,19 @@ TEST(TweenEase, NamedEasesAtStartMiddleAndEnd) {
         float mid;
     };
     const Case cases[] = {
-        {"linear", 0.5f},        {"easeInQuad", 0.25f},   {"easeOutQuad", 0.75f},
-        {"easeInOutQuad", 0.5f}, {"easeInCubic", 0.125f}, {"easeOutCubic", 0.875f},
-        {"easeInQuart", 0.0625f}, {"easeInQuint", 0.03125f}, {"easeInSine", 1.0f - 0.70710677f},
-        {"easeInCirc", 1.0f - 0.8660254f}, {"easeOutBounce", 0.765625f},
-        {"easeInBounce", 0.234375f}, {"easeInOutBack", 0.5f},
+        {"linear", 0.5f},
+        {"easeInQuad", 0.25f},
+        {"easeOutQuad", 0.75f},
+        {"easeInOutQuad", 0.5f},
+        {"easeInCubic", 0.125f},
+        {"easeOutCubic", 0.875f},
+        {"easeInQuart", 0.0625f},
+        {"easeInQuint", 0.03125f},
+        {"easeInSine", 1.0f - 0.70710677f},
+        {"easeInCirc", 1.0f - 0.8660254f},
+        {"easeOutBounce", 0.765625f},
+        {"easeInBounce", 0.234375f},
+        {"easeInOutBack", 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +116,16 @@ TEST(TweenEase, NamedEasesAtStartMiddleAndEnd) {
 TEST_F(TweenTest, UnknownEaseWarnsOnceAndMovesLinearly) {
     testing_support::LogCapture log;
     GameObject* o = Make();
-    StartTween(*o, [] { auto s = Move({4, 0, 0}, 1.0f); s.easeType = "wobbly"; return s; }());
-    StartTween(*Make("Other"), [] { auto s = Move({4, 0, 0}, 1.0f); s.easeType = "wobbly"; return s; }());
+    StartTween(*o, [] {
+        auto s = Move({4, 0, 0}, 1.0f);
+        s.easeType = "wobbly";
+        return s;
+    }());
+    StartTween(*Make("Other"), [] {
+        auto s = Move({4, 0, 0}, 1.0f);
+        s.easeType = "wobbly";
+        return s;
+    }());
     runner.RunFrames(4);
     EXPECT_FLOAT_EQ(o->transform().position().x, 1.0f);
     EXPECT_EQ(log.Count("Unknown ease 'wobbly', using linear"), 1);
@@ -127,13 +143,13 @@ TEST_F(TweenTest, LoopRestartsAndPingPongComesBack) {
     StartTween(*looped, loop);
     StartTween(*bounced, ping);
 
-    runner.RunFrames(20);   // 1.25 s
+    runner.RunFrames(20); // 1.25 s
     EXPECT_FLOAT_EQ(looped->transform().position().x, 1.0f);
     EXPECT_FLOAT_EQ(bounced->transform().position().x, 3.0f);
-    runner.RunFrames(12);   // 2.0 s
+    runner.RunFrames(12); // 2.0 s
     EXPECT_FLOAT_EQ(looped->transform().position().x, 0.0f);
     EXPECT_FLOAT_EQ(bounced->transform().position().x, 0.0f);
-    runner.RunFrames(8);    // 2.5 s
+    runner.RunFrames(8); // 2.5 s
     EXPECT_FLOAT_EQ(bounced->transform().position().x, 2.0f);
     EXPECT_EQ(done, 0);
     EXPECT_EQ(TweensOf(*looped).size(), 1u);
@@ -161,10 +177,10 @@ TEST_F(TweenTest, DelayCanBeChangedWhileWaitingAndTheStartIsTakenAfterIt) {
     runner.RunFrames(2);
     t->SetDelay(1.0f);
     EXPECT_FLOAT_EQ(t->delay(), 1.0f);
-    runner.RunFrames(11);   // 0.8125 s: still waiting, so the object is free to move
+    runner.RunFrames(11); // 0.8125 s: still waiting, so the object is free to move
     EXPECT_FLOAT_EQ(o->transform().position().x, 0.0f);
     o->transform().SetPosition({2, 0, 0});
-    runner.RunFrames(11);   // 1.5 s: half the run from where the object was when it began
+    runner.RunFrames(11); // 1.5 s: half the run from where the object was when it began
     EXPECT_FLOAT_EQ(o->transform().position().x, 3.0f);
     runner.RunFrames(8);
     EXPECT_FLOAT_EQ(o->transform().position().x, 4.0f);
@@ -185,7 +201,7 @@ TEST_F(TweenTest, RunningTweensAreFoundByKindAndRemovedOneAtATime) {
     EXPECT_TRUE(RemoveTween(*o));
     EXPECT_EQ(TweensOf(*o).size(), 1u);
     runner.RunFrames(4);
-    EXPECT_FLOAT_EQ(o->transform().position().x, 1.0f);   // stopped where it was
+    EXPECT_FLOAT_EQ(o->transform().position().x, 1.0f); // stopped where it was
     EXPECT_TRUE(RemoveTween(*o));
     EXPECT_FALSE(RemoveTween(*o));
 }
