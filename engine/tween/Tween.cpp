@@ -31,18 +31,18 @@ TweenLoop ParseTweenLoop(std::string_view name) {
     return TweenLoop::None;
 }
 
-Tween::Tween(TweenSpec spec)
-    : spec_(std::move(spec)), ease_(FindEase(spec_.easeType)), loop_(ParseTweenLoop(spec_.loopType)) {
-    spec_.time = std::max(spec_.time, 0.0f);
+Tween::Tween(TweenDesc desc)
+    : desc_(std::move(desc)), ease_(FindEase(desc_.easeType)), loop_(ParseTweenLoop(desc_.loopType)) {
+    desc_.time = std::max(desc_.time, 0.0f);
 }
 
 Vec3 Tween::Read() const {
     const Transform& t = gameObject()->transform();
-    switch (spec_.kind) {
+    switch (desc_.kind) {
         case TweenKind::Move:
-            return spec_.isLocal ? t.localPosition : t.position();
+            return desc_.isLocal ? t.localPosition : t.position();
         case TweenKind::Rotate:
-            return spec_.isLocal ? t.localEulerAngles() : t.eulerAngles();
+            return desc_.isLocal ? t.localEulerAngles() : t.eulerAngles();
         case TweenKind::Scale:
             return t.localScale;
     }
@@ -51,15 +51,15 @@ Vec3 Tween::Read() const {
 
 void Tween::Apply(const Vec3& value) {
     Transform& t = gameObject()->transform();
-    switch (spec_.kind) {
+    switch (desc_.kind) {
         case TweenKind::Move:
-            if (spec_.isLocal)
+            if (desc_.isLocal)
                 t.localPosition = value;
             else
                 t.SetPosition(value);
             break;
         case TweenKind::Rotate:
-            if (spec_.isLocal)
+            if (desc_.isLocal)
                 t.SetLocalEulerAngles(value);
             else
                 t.SetEulerAngles(value);
@@ -72,23 +72,23 @@ void Tween::Apply(const Vec3& value) {
 
 void Tween::Update() {
     if (finished_) return;
-    elapsed_ += spec_.ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
-    if (elapsed_ < spec_.delay) return;
+    elapsed_ += desc_.ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
+    if (elapsed_ < desc_.delay) return;
     if (!started_) {
         started_ = true;
         from_ = Read();
     }
-    const float run = elapsed_ - spec_.delay;
-    float progress = spec_.time > 0.0f ? run / spec_.time : 1.0f;
+    const float run = elapsed_ - desc_.delay;
+    float progress = desc_.time > 0.0f ? run / desc_.time : 1.0f;
     if (loop_ == TweenLoop::None && progress >= 1.0f) {
-        Apply(spec_.target);
+        Apply(desc_.target);
         finished_ = true;
-        if (spec_.onComplete) spec_.onComplete();
+        if (desc_.onComplete) desc_.onComplete();
         Destroy(this);
         return;
     }
-    if (spec_.time <= 0.0f) {
-        Apply(spec_.target);
+    if (desc_.time <= 0.0f) {
+        Apply(desc_.target);
         return;
     }
     if (loop_ == TweenLoop::Loop) {
@@ -98,7 +98,7 @@ void Tween::Update() {
         if (progress > 1.0f) progress = 2.0f - progress;
     }
     const float eased = ease_(progress);
-    Apply(from_ + (spec_.target - from_) * eased);
+    Apply(from_ + (desc_.target - from_) * eased);
 }
 
 void Tween::Stop() {
@@ -107,7 +107,7 @@ void Tween::Stop() {
     Destroy(this);
 }
 
-Tween* StartTween(GameObject& object, TweenSpec spec) { return object.AddComponent<Tween>(std::move(spec)); }
+Tween* StartTween(GameObject& object, TweenDesc desc) { return object.AddComponent<Tween>(std::move(desc)); }
 
 std::vector<Tween*> TweensOf(const GameObject& object) {
     std::vector<Tween*> out;

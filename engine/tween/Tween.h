@@ -21,7 +21,7 @@ std::string_view TweenKindName(TweenKind kind);
 // "none", "loop", "pingPong"; anything else is "none" with a warning.
 TweenLoop ParseTweenLoop(std::string_view name);
 
-struct TweenSpec {
+struct TweenDesc {
     TweenKind kind = TweenKind::Move;
     Vec3 target{0.0f}; // position, Euler angles in degrees, or scale
     float time = 1.0f; // seconds per run
@@ -37,14 +37,14 @@ struct TweenSpec {
 // Update on scaled or real frame time, and goes away with its object or when it ends.
 class Tween : public Behaviour {
 public:
-    explicit Tween(TweenSpec spec);
+    explicit Tween(TweenDesc desc);
 
-    TweenKind kind() const { return spec_.kind; }
-    std::string_view kindName() const { return TweenKindName(spec_.kind); }
-    const TweenSpec& spec() const { return spec_; }
-    float delay() const { return spec_.delay; }
+    TweenKind kind() const { return desc_.kind; }
+    std::string_view kindName() const { return TweenKindName(desc_.kind); }
+    const TweenDesc& desc() const { return desc_; }
+    float delay() const { return desc_.delay; }
     // A new wait before the run, counted from the tween's start.
-    void SetDelay(float seconds) { spec_.delay = seconds; }
+    void SetDelay(float seconds) { desc_.delay = seconds; }
 
     bool running() const { return !finished_; }
     // Leaves the object where the tween has brought it and removes the tween.
@@ -56,7 +56,7 @@ private:
     Vec3 Read() const;
     void Apply(const Vec3& value);
 
-    TweenSpec spec_;
+    TweenDesc desc_;
     EaseFunction ease_;
     TweenLoop loop_;
     float elapsed_ = 0.0f;
@@ -66,7 +66,7 @@ private:
 };
 
 // Starts a tween on `object`; it begins advancing from the next frame.
-Tween* StartTween(GameObject& object, TweenSpec spec);
+Tween* StartTween(GameObject& object, TweenDesc desc);
 // The tweens running on `object`, in the order they were started.
 std::vector<Tween*> TweensOf(const GameObject& object);
 // Removes one tween from `object`; false when it has none.

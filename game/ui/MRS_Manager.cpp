@@ -19,8 +19,8 @@ constexpr std::array<std::string_view, 8> kEaseNames{"linear",         "spring",
 constexpr std::array<std::string_view, 3> kLoopNames{"none", "loop", "pingPong"};
 
 template <class Props>
-TweenSpec SpecFrom(const Props& p, TweenKind kind, Vec3 target, float time) {
-    TweenSpec s;
+TweenDesc DescFrom(const Props& p, TweenKind kind, Vec3 target, float time) {
+    TweenDesc s;
     s.kind = kind;
     s.target = target;
     s.time = time;
@@ -83,16 +83,16 @@ void MRS_Manager::Start() {
 void MRS_Manager::StartMove() {
     const MovementProperties& p = movementProps;
     if (p.moveFrom) PlaceAt(transform(), p.moveFromPosition, p.isLocal);
-    const TweenSpec spec = SpecFrom(p, TweenKind::Move, p.moveToPosition, p.moveTime);
-    Begin(&spec, {p.fixMoveDelay, p.fixMoveDelayValue, p.randomMoveDelay, p.minMoveDelayValue,
+    const TweenDesc desc = DescFrom(p, TweenKind::Move, p.moveToPosition, p.moveTime);
+    Begin(&desc, {p.fixMoveDelay, p.fixMoveDelayValue, p.randomMoveDelay, p.minMoveDelayValue,
                   p.maxMoveDelayValue, p.ignoreTimeScale, p.moveTime, canMove, setMoveDelay, moveTween});
 }
 
 void MRS_Manager::StartRotation() {
     const RotationProperties& p = rotationProps;
-    const TweenSpec spec = SpecFrom(p, TweenKind::Rotate, p.rotationAngle, p.rotationTime);
+    const TweenDesc desc = DescFrom(p, TweenKind::Rotate, p.rotationAngle, p.rotationTime);
     const bool byAngle = p.rotationType == RotationProperties::RotationType::angle;
-    Begin(byAngle ? &spec : nullptr, {p.fixRotationDelay, p.fixRotationDelayValue, p.randomRotationDelay,
+    Begin(byAngle ? &desc : nullptr, {p.fixRotationDelay, p.fixRotationDelayValue, p.randomRotationDelay,
                                       p.minRotationDelayValue, p.maxRotationDelayValue, p.ignoreTimeScale,
                                       p.rotationTime, canRorate, setRotationDelay, rotateTween});
 }
@@ -100,15 +100,15 @@ void MRS_Manager::StartRotation() {
 void MRS_Manager::StartScale() {
     const ScaleProperties& p = scaleProps;
     if (p.scaleFrom) transform().localScale = p.scaleFromValue;
-    const TweenSpec spec = SpecFrom(p, TweenKind::Scale, p.scaleToValue, p.scaleTime);
-    Begin(&spec, {p.fixScaleDelay, p.fixScaleDelayValue, p.randomScaleDelay, p.minScaleDelayValue,
+    const TweenDesc desc = DescFrom(p, TweenKind::Scale, p.scaleToValue, p.scaleTime);
+    Begin(&desc, {p.fixScaleDelay, p.fixScaleDelayValue, p.randomScaleDelay, p.minScaleDelayValue,
                   p.maxScaleDelayValue, p.ignoreTimeScale, p.scaleTime, canScale, setScaleDelay, scaleTween});
 }
 
-void MRS_Manager::Begin(const TweenSpec* spec, DelayLoop loop) {
+void MRS_Manager::Begin(const TweenDesc* desc, DelayLoop loop) {
     loop.can = true;
     loop.setDelay = true;
-    if (spec) StartTween(*gameObject(), *spec);
+    if (desc) StartTween(*gameObject(), *desc);
     StartSequence(RunDelayLoop(loop));
 }
 

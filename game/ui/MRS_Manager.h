@@ -140,7 +140,7 @@ private:
     void StartRotation();
     void StartScale();
     // Sets the kind's switches, starts its tween (when there is one) and its delay loop.
-    void Begin(const engine::TweenSpec* spec, DelayLoop loop);
+    void Begin(const engine::TweenDesc* desc, DelayLoop loop);
     engine::Sequence RunDelayLoop(DelayLoop loop);
 };
 

@@ -55,7 +55,7 @@ Sequence UIAnimationsManager::PopIn() {
     for (const Ref<GameObject>& item : scaleAbleItems) {
         if (!item) continue;
         item->SetActive(true);
-        TweenSpec scale;
+        TweenDesc scale;
         scale.kind = TweenKind::Scale;
         scale.target = Vec3{1.0f};
         if (fromTo) {
@@ -67,7 +67,7 @@ Sequence UIAnimationsManager::PopIn() {
         scale.ignoreTimeScale = ignoreTime;
         StartTween(*item, scale);
         if (animationType != AnimationType::firstAnimType) {
-            TweenSpec spin;
+            TweenDesc spin;
             spin.kind = TweenKind::Rotate;
             spin.isLocal = true;
             spin.target[static_cast<int>(animationType) - 1] = noOfRotations;

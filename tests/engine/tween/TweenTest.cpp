@@ -15,8 +15,8 @@ namespace {
 // 1/16 s frames: exact in binary, so durations land on frame ends.
 constexpr float kFrame = 0.0625f;
 
-TweenSpec Spec(TweenKind kind, Vec3 target, float time) {
-    TweenSpec s;
+TweenDesc Desc(TweenKind kind, Vec3 target, float time) {
+    TweenDesc s;
     s.kind = kind;
     s.target = target;
     s.time = time;
@@ -28,7 +28,7 @@ protected:
     GameObject* Make(const char* name = "Item") {
         return runner.world().activeScene().CreateGameObject(name);
     }
-    static TweenSpec Move(Vec3 to, float time) { return Spec(TweenKind::Move, to, time); }
+    static TweenDesc Move(Vec3 to, float time) { return Desc(TweenKind::Move, to, time); }
     HeadlessRunner runner{testing_support::FrameLength(kFrame)};
 };
 
@@ -36,7 +36,7 @@ TEST_F(TweenTest, MoveReachesItsTargetExactlyAtItsDurationAndIsRemoved) {
     GameObject* o = Make();
     o->transform().SetPosition({1, 0, 0});
     int done = 0;
-    TweenSpec s = Move({5, 2, 0}, 1.0f);
+    TweenDesc s = Move({5, 2, 0}, 1.0f);
     s.onComplete = [&] { ++done; };
     StartTween(*o, s);
 
@@ -60,10 +60,10 @@ TEST_F(TweenTest, LocalMoveFollowsTheParentAndScaleIsLocal) {
     GameObject* child = Make("Child");
     child->transform().SetParent(&parent->transform(), false);
     parent->transform().SetPosition({10, 0, 0});
-    TweenSpec s = Move({0, 4, 0}, 0.5f);
+    TweenDesc s = Move({0, 4, 0}, 0.5f);
     s.isLocal = true;
     StartTween(*child, s);
-    StartTween(*child, Spec(TweenKind::Scale, {2, 2, 2}, 0.5f));
+    StartTween(*child, Desc(TweenKind::Scale, {2, 2, 2}, 0.5f));
     runner.RunFrames(8);
     EXPECT_EQ(child->transform().localPosition, Vec3(0, 4, 0));
     EXPECT_EQ(child->transform().position(), Vec3(10, 4, 0));
@@ -72,7 +72,7 @@ TEST_F(TweenTest, LocalMoveFollowsTheParentAndScaleIsLocal) {
 
 TEST_F(TweenTest, RotateTurnsToTheTargetAngles) {
     GameObject* o = Make();
-    StartTween(*o, Spec(TweenKind::Rotate, {0, 90, 0}, 0.5f));
+    StartTween(*o, Desc(TweenKind::Rotate, {0, 90, 0}, 0.5f));
     runner.RunFrames(4);
     EXPECT_NEAR(o->transform().eulerAngles().y, 45.0f, 1e-3f);
     runner.RunFrames(4);
@@ -134,9 +134,9 @@ TEST_F(TweenTest, UnknownEaseWarnsOnceAndMovesLinearly) {
 TEST_F(TweenTest, LoopRestartsAndPingPongComesBack) {
     GameObject* looped = Make("Looped");
     GameObject* bounced = Make("Bounced");
-    TweenSpec loop = Move({4, 0, 0}, 1.0f);
+    TweenDesc loop = Move({4, 0, 0}, 1.0f);
     loop.loopType = "loop";
-    TweenSpec ping = loop;
+    TweenDesc ping = loop;
     ping.loopType = "pingPong";
     int done = 0;
     ping.onComplete = loop.onComplete = [&] { ++done; };
@@ -159,7 +159,7 @@ TEST_F(TweenTest, LoopRestartsAndPingPongComesBack) {
 TEST_F(TweenTest, IgnoringTheTimeScaleRunsWhileTheGameIsHeld) {
     GameObject* real = Make("Real");
     GameObject* scaled = Make("Scaled");
-    TweenSpec s = Move({4, 0, 0}, 1.0f);
+    TweenDesc s = Move({4, 0, 0}, 1.0f);
     StartTween(*scaled, s);
     s.ignoreTimeScale = true;
     StartTween(*real, s);
@@ -171,7 +171,7 @@ TEST_F(TweenTest, IgnoringTheTimeScaleRunsWhileTheGameIsHeld) {
 
 TEST_F(TweenTest, DelayCanBeChangedWhileWaitingAndTheStartIsTakenAfterIt) {
     GameObject* o = Make();
-    TweenSpec s = Move({4, 0, 0}, 1.0f);
+    TweenDesc s = Move({4, 0, 0}, 1.0f);
     s.delay = 0.25f;
     Tween* t = StartTween(*o, s);
     runner.RunFrames(2);
@@ -188,9 +188,9 @@ TEST_F(TweenTest, DelayCanBeChangedWhileWaitingAndTheStartIsTakenAfterIt) {
 
 TEST_F(TweenTest, RunningTweensAreFoundByKindAndRemovedOneAtATime) {
     GameObject* o = Make();
-    TweenSpec m = Move({4, 0, 0}, 1.0f);
+    TweenDesc m = Move({4, 0, 0}, 1.0f);
     StartTween(*o, m);
-    StartTween(*o, Spec(TweenKind::Rotate, {0, 0, 90}, 1.0f));
+    StartTween(*o, Desc(TweenKind::Rotate, {0, 0, 90}, 1.0f));
     auto running = TweensOf(*o);
     ASSERT_EQ(running.size(), 2u);
     EXPECT_EQ(running[0]->kindName(), "move");
@@ -209,7 +209,7 @@ TEST_F(TweenTest, RunningTweensAreFoundByKindAndRemovedOneAtATime) {
 TEST_F(TweenTest, DestroyingTheObjectStopsItsTweens) {
     GameObject* o = Make();
     int done = 0;
-    TweenSpec s = Move({4, 0, 0}, 0.25f);
+    TweenDesc s = Move({4, 0, 0}, 0.25f);
     s.onComplete = [&] { ++done; };
     StartTween(*o, s);
     runner.RunFrames(1);

@@ -100,10 +100,10 @@ TEST_F(InterfaceMotionTest, StartKeepsEachKindsTweenAndRotationsStartNoTween) {
     mrs->scaleProps.loopType = ScaleProperties::LoopType::pingPong;
     runner.RunFrames(1);
     ASSERT_TRUE(mrs->moveTween);
-    EXPECT_EQ(mrs->moveTween->spec().easeType, "easeOutBack");
+    EXPECT_EQ(mrs->moveTween->desc().easeType, "easeOutBack");
     EXPECT_FALSE(mrs->rotateTween);
     ASSERT_TRUE(mrs->scaleTween);
-    EXPECT_EQ(mrs->scaleTween->spec().loopType, "pingPong");
+    EXPECT_EQ(mrs->scaleTween->desc().loopType, "pingPong");
 }
 
 TEST_F(InterfaceMotionTest, FixedDelayHoldsTheMoveButNotWhenIgnoringTheTimeScale) {
