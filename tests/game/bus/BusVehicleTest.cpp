@@ -243,13 +243,20 @@ TEST(BusVehicle, EveryCountedCrashCostsALifeUntilTheReviveOffer) {
     EXPECT_EQ(engine::Time::timeScale, 0.0f);
 }
 
-TEST(BusVehicle, PoliceCrashStopsTheChaserForFiveRealSeconds) {
-    BusScene s;
-    s.Bus();
+// A police car standing beside the bus, chasing it.
+game::PoliceCarChase* PoliceBeside(BusScene& s) {
     GameObject* police = s.Block(Vec3(8.0f, 0.0f, 0.0f), Vec3(2.0f, 1.5f, 4.0f), "Police");
     police->AddComponent<engine::Rigidbody>()->isKinematic = true;
     auto* chaser = police->AddComponent<game::PoliceCarChase>();
     chaser->gameController = s.VehicleSource();
+    return chaser;
+}
+
+TEST(BusVehicle, PoliceCrashStopsTheChaserForFiveRealSeconds) {
+    BusScene s;
+    s.Bus();
+    auto* chaser = PoliceBeside(s);
+    GameObject* police = chaser->gameObject();
     chaser->chaseSpeed = 30.0f;
     s.Frames(3);
 
@@ -270,10 +277,8 @@ TEST(BusVehicle, PoliceCrashStopsTheChaserForFiveRealSeconds) {
 TEST(BusVehicle, TheBusRemembersWhetherItsLastCrashWasWithThePolice) {
     BusScene s;
     s.Bus();
-    GameObject* police = s.Block(Vec3(8.0f, 0.0f, 0.0f), Vec3(2.0f, 1.5f, 4.0f), "Police");
-    police->AddComponent<engine::Rigidbody>()->isKinematic = true;
-    auto* chaser = police->AddComponent<game::PoliceCarChase>();
-    chaser->gameController = s.VehicleSource();
+    auto* chaser = PoliceBeside(s);
+    GameObject* police = chaser->gameObject();
     GameObject* car = s.Block(Vec3(-8.0f, 0.0f, 0.0f));
     s.Frames(3);
 
