@@ -33,6 +33,8 @@ public:
     bool LevelSelectionToCutSceneLoading = true;
     bool CutSceneToGamePlay = true;
     bool ModeSelectionToLevelSelection = true;
+    // The newest published version of the app; the main menu offers an update above its own.
+    float currentVersion = 1.0f;
 
     // The placement's flag; placements without a flag always pass.
     bool CanShowInterstitialAd(PlaceholderName placementID) const;
