@@ -33,6 +33,12 @@ public:
     bool LevelSelectionToCutSceneLoading = true;
     bool CutSceneToGamePlay = true;
     bool ModeSelectionToLevelSelection = true;
+    // Positions of the five mode cards among their siblings on the mode selection screen.
+    int OneWay = 1;
+    int TwoWay = 1;
+    int Time = 1;
+    int Pickup = 1;
+    int PoliceChase = 1;
     // The newest published version of the app; the main menu offers an update above its own.
     float currentVersion = 1.0f;
 
