@@ -20,14 +20,19 @@ namespace {
 
 // The scenes in the order the game reaches them; the first one built into this binary starts.
 constexpr const char* kStartScenes[] = {"ConsentScene", "MySplashScreen", "MyMainMenu", "MyGamePlay"};
+constexpr const char* kPlayScene = "MyGamePlay";
 
-std::string FirstScene() {
+} // namespace
+
+std::string FirstScene(const RunChoices& choices) {
+    const bool chosen = choices.mode >= 0 || choices.env >= 0 || choices.vehicle >= 0 || choices.level >= 0;
+    if (chosen && engine::SceneManager::IsRegistered(kPlayScene)) return kPlayScene;
     for (const char* name : kStartScenes)
         if (engine::SceneManager::IsRegistered(name)) return name;
     return {};
 }
 
-} // namespace
+bool StartsInPlay(const std::string& scene) { return scene == kPlayScene; }
 
 void ApplySavedControls() {
     static constexpr engine::MobileInputMode kSchemes[3] = {engine::MobileInputMode::TouchButtons,
@@ -43,7 +48,7 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         err << "busrun: --screensize must be WxH with each side 64..8192 (got '" << options.screenSize << "')\n";
         return 2;
     }
-    const std::string scene = options.scene.empty() ? FirstScene() : options.scene;
+    const std::string scene = options.scene.empty() ? FirstScene(options.choices) : options.scene;
     if (scene.empty() || !engine::SceneManager::IsRegistered(scene)) {
         err << "busrun: no scene '" << (scene.empty() ? "to start" : scene) << "' in this build\n";
         return 2;
@@ -76,9 +81,9 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
-    // Until the menus lead into play, a run starts from the saved choices and those given on
-    // the command line, as the menus would make them.
-    MakeRunChoices(options.choices, true);
+    // A run that starts in play starts from the saved choices and those given on the command
+    // line, as the menus would have made them.
+    if (StartsInPlay(scene)) MakeRunChoices(options.choices, true);
 
     if (!runner->LoadScene(scene)) {
         err << "busrun: the scene '" << scene << "' could not be built\n";
