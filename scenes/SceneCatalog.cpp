@@ -1,7 +1,11 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/SceneManager.h"
+#include "game/core/Scenes.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/MiddleScene.h"
+#include "scenes/SplashScene.h"
 
 #include <utility>
 
@@ -11,6 +15,9 @@ void RegisterAllScenes() {
     auto add = [](const char* name, engine::SceneBuilder builder) {
         if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::RegisterScene(name, std::move(builder));
     };
+    add(kConsentScene, BuildConsentScene);
+    add(kSplashScene, BuildSplashScene);
+    add(game::kMiddleScene, BuildMiddleScene);
     add(kGamePlayScene, BuildGamePlayScene);
 }
 
