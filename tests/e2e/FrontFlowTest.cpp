@@ -1,0 +1,165 @@
+#include "app/ScreenshotCommand.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/runtime/Window.h"
+#include "engine/storage/DataDir.h"
+#include "scenes/SceneCatalog.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The front of the game as a player meets it through the binary: the consent scene first, the
+// splash after an answer, pressed by name without a window; and each front scene as a picture.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BusrunRun {
+    int status;
+    std::string out;
+    std::string err;
+    // Where `line` starts in the standard output; npos when it is not there.
+    std::size_t At(const std::string& line) const { return out.find(line + "\n"); }
+};
+
+struct Folder {
+    fs::path path = engine::DataDir::MakeTemp("busrun-front-flow-");
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// The binary with `args` on a fresh data folder of `folder`.
+BusrunRun Busrun(const Folder& folder, const std::string& args) {
+    const fs::path out = folder.path / "out.txt", err = folder.path / "err.txt";
+    const std::string command = "'" BUSRUN_EXE "' --data-dir '" + (folder.path / "data").string() + "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    auto slurp = [](const fs::path& p) {
+        std::ostringstream s;
+        s << std::ifstream(p).rdbuf();
+        return s.str();
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+}
+
+int SceneLoads(const BusrunRun& r) {
+    int n = 0;
+    for (std::size_t at = r.out.find("Scene loaded: "); at != std::string::npos; at = r.out.find("Scene loaded: ", at + 1)) ++n;
+    return n;
+}
+
+TEST(FrontFlowTest, AFirstRunWaitsOnTheConsentQuestion) {
+    Folder folder;
+    const BusrunRun r = Busrun(folder, "--headless --seconds 20");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.At("Scene loaded: ConsentScene"), std::string::npos) << r.out;
+    EXPECT_EQ(SceneLoads(r), 1) << r.out;
+    EXPECT_EQ(r.err.find("[info]"), std::string::npos) << "the lines come without --verbose: " << r.err;
+}
+
+// Yes, pressed as soon as the dialog shows: the splash follows, and it asks for the main menu.
+TEST(FrontFlowTest, YesLeadsThroughTheSplashToTheMainMenu) {
+    Folder folder;
+    const BusrunRun r = Busrun(folder, "--headless --seconds 6 --click Yes");
+    const std::size_t consent = r.At("Scene loaded: ConsentScene"), splash = r.At("Scene loaded: MySplashScreen");
+    ASSERT_NE(consent, std::string::npos) << r.out;
+    ASSERT_NE(splash, std::string::npos) << r.out;
+    EXPECT_LT(consent, splash);
+    EXPECT_NE(r.out.find("Pressed: Yes"), std::string::npos) << r.out;
+    const bool menuLoaded = r.At("Scene loaded: MyMainMenu") != std::string::npos;
+    EXPECT_TRUE(menuLoaded || r.err.find("Scene 'MyMainMenu' couldn't be loaded") != std::string::npos)
+        << r.out << r.err;
+    if (menuLoaded) {
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+
+    // The answer was kept: the next run goes on by itself.
+    const BusrunRun next = Busrun(folder, "--headless --seconds 2");
+    EXPECT_NE(next.At("Scene loaded: MySplashScreen"), std::string::npos) << next.out;
+}
+
+TEST(FrontFlowTest, ANameNeverPressedIsReportedAndFailsTheRun) {
+    Folder folder;
+    const BusrunRun r = Busrun(folder, "--headless --seconds 0.5 --click No --click NoSuchBtn --click Later");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Pressed: No"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("--click: 'NoSuchBtn' not found in the scene; never reached: 'Later'"), std::string::npos)
+        << r.err;
+}
+
+// A run chosen on the command line still starts in play, without the front.
+TEST(FrontFlowTest, ChoicesOnTheCommandLineStartInPlay) {
+    Folder folder;
+    const BusrunRun r = Busrun(folder, "--headless --seconds 1 --mode 1 --env 2");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.At("Scene loaded: MyGamePlay"), std::string::npos) << r.out;
+    EXPECT_EQ(SceneLoads(r), 1) << r.out;
+}
+
+// Distinct colours of a PNG at 4 bits a channel; 0 when it cannot be read.
+std::size_t Colours(const fs::path& file, int& width, int& height) {
+    int channels = 0;
+    unsigned char* rgb = stbi_load(file.c_str(), &width, &height, &channels, 3);
+    if (!rgb) return 0;
+    std::set<int> seen;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height * 3; i += 3)
+        seen.insert((rgb[i] >> 4) << 8 | (rgb[i + 1] >> 4) << 4 | (rgb[i + 2] >> 4));
+    stbi_image_free(rgb);
+    return seen.size();
+}
+
+// Each front scene renders offscreen as a real picture at a landscape and a portrait shape.
+TEST(FrontFlowTest, EachFrontSceneIsAPicture) {
+    {
+        engine::WindowDesc probe;
+        probe.offscreen = true;
+        probe.width = probe.height = 64;
+        std::string error;
+        if (!engine::Window::Create(probe, error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
+    }
+    scenes::RegisterAllScenes();
+    // The portrait half turns the screen only towards a pick-up mode it can load.
+    const bool standInPickUp = !engine::SceneManager::IsRegistered("PickMeOut");
+    if (standInPickUp) engine::SceneManager::RegisterScene("PickMeOut", [](engine::Scene& s) { s.CreateGameObject("StandIn"); });
+    Folder folder;
+    struct Case {
+        const char* scene;
+        const char* size;
+        int frames;
+        int mode;   // 3 writes ScreenMode 1, as the pick-up mode's card does
+    };
+    for (Case c : {Case{"ConsentScene", "1280x800", 10, 0}, Case{"MySplashScreen", "1024x768", 150, 0},
+                   Case{"MiddleScene", "1920x1080", 150, 0}, Case{"MiddleScene", "1080x1920", 30, 3},
+                   Case{"MiddleScene", "800x1280", 200, 3}}) {
+        SCOPED_TRACE(std::string(c.scene) + " at " + c.size);
+        app::ScreenshotOptions o;
+        o.scene = c.scene;
+        o.mode = c.mode;
+        o.screenSize = c.size;
+        o.frames = c.frames;
+        o.out = (folder.path / (std::string(c.scene) + c.size + ".png")).string();
+        std::ostringstream out, err;
+        ASSERT_EQ(app::RunScreenshot(o, out, err), 0) << err.str();
+        int width = 0, height = 0;
+        EXPECT_GT(Colours(o.out, width, height), 12u);
+        EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), c.size);
+    }
+    if (standInPickUp) {
+        engine::SceneManager::ClearRegistry();
+        scenes::RegisterAllScenes();
+    }
+}
+
+} // namespace
