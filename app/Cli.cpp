@@ -239,7 +239,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     engine::HeadlessRunner runner(desc);
     // The run can be followed without a window: every scene it enters and every press.
     runner.world().sceneLoaded.AddListener([&out](const std::string& name) { out << "Scene loaded: " << name << std::endl; });
-    if (StartsInPlay(start)) MakeRunChoices(choices, true);
+    MakeRunChoices(choices, true);
     if (!runner.LoadScene(start)) return 2;
     ClickScript script(clicks, &out);
     const int frames = static_cast<int>(std::ceil(seconds / runner.frameSeconds() - 1e-6));

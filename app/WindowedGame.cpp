@@ -32,8 +32,6 @@ std::string FirstScene(const RunChoices& choices) {
     return {};
 }
 
-bool StartsInPlay(const std::string& scene) { return scene == kPlayScene; }
-
 void ApplySavedControls() {
     static constexpr engine::MobileInputMode kSchemes[3] = {engine::MobileInputMode::TouchButtons,
                                                             engine::MobileInputMode::SteeringWheel,
@@ -81,9 +79,9 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
-    // A run that starts in play starts from the saved choices and those given on the command
-    // line, as the menus would have made them.
-    if (StartsInPlay(scene)) MakeRunChoices(options.choices, true);
+    // The saved settings (quality, steering) hold from the first frame, whichever scene starts;
+    // a run that starts in play also has the choices the menus would have made.
+    MakeRunChoices(options.choices, true);
 
     if (!runner->LoadScene(scene)) {
         err << "busrun: the scene '" << scene << "' could not be built\n";

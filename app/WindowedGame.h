@@ -26,10 +26,6 @@ struct WindowedOptions {
 // screen, then the splash, the main menu, the highway). Empty when it has none of them.
 std::string FirstScene(const RunChoices& choices);
 
-// Whether a run starting in `scene` needs the command line's choices made for it: the menus
-// make them otherwise, and only the highway scene is entered without passing them.
-bool StartsInPlay(const std::string& scene);
-
 // The player's saved steering scheme, as the settings screens hand it to the car physics, so
 // the scheme's on-screen controls are the right ones from the first frame of a run.
 void ApplySavedControls();

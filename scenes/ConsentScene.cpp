@@ -70,7 +70,11 @@ struct Builder {
                  void (Zarn_ConsentScript::*op)()) const {
         Button* b = MenuButton(parent, name, caption, place, op);
         b->gameObject()->GetComponent<engine::Image>()->color = Vec4(0.0f);
-        if (Transform* t = b->transform().Find("Caption")) t->gameObject()->GetComponent<Text>()->color = kLinkBlue;
+        if (Transform* t = b->transform().Find("Caption")) {
+            Text* words = t->gameObject()->GetComponent<Text>();
+            words->color = kLinkBlue;
+            words->fontSize = 30;
+        }
         return b;
     }
 };
