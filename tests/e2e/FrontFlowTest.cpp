@@ -99,6 +99,25 @@ TEST(FrontFlowTest, ANameNeverPressedIsReportedAndFailsTheRun) {
         << r.err;
 }
 
+// Each name waits until its button can be pressed (Resume only shows once the game is paused);
+// a button that has gone (the dialog hides after an answer) is never pressed.
+TEST(FrontFlowTest, EachNameIsPressedOnceItCanBe) {
+    Folder folder;
+    const BusrunRun play = Busrun(folder, "--headless --seconds 3 --mode 0 --click StartPlayingBtn --click PauseBtn "
+                                          "--click ResumeBtn --click PauseBtn");
+    EXPECT_EQ(play.status, 0) << play.err;
+    const std::size_t start = play.out.find("Pressed: StartPlayingBtn"), pause = play.out.find("Pressed: PauseBtn"),
+                      resume = play.out.find("Pressed: ResumeBtn"), again = play.out.find("Pressed: PauseBtn", pause + 1);
+    ASSERT_NE(again, std::string::npos) << play.out;
+    EXPECT_LT(start, pause);
+    EXPECT_LT(pause, resume);
+    EXPECT_LT(resume, again);
+
+    const BusrunRun answered = Busrun(folder, "--headless --seconds 0.5 --scene ConsentScene --click Yes --click No");
+    EXPECT_EQ(answered.status, 1);
+    EXPECT_NE(answered.err.find("--click: 'No' is inactive"), std::string::npos) << answered.err;
+}
+
 // A run chosen on the command line still starts in play, without the front.
 TEST(FrontFlowTest, ChoicesOnTheCommandLineStartInPlay) {
     Folder folder;
