@@ -103,6 +103,8 @@ struct Builder {
 // The configured buses: the catalogue's names, stats and prices; the first bus is always free.
 void ConfigureBuses(Builder& b, Transform& turntable) {
     const auto& vehicles = b.content.vehicles;
+    const auto mat = engine::Mesh::Share(engine::Mesh::Box(Vec3(1.0f)));
+    const engine::Material matColour = engine::Material::Colored("Stage_Mat", {0.09f, 0.10f, 0.13f});
     for (std::size_t i = 0; i < vehicles.size(); ++i) {
         const VehicleEntry& v = vehicles[i];
         PlayerProperties p;
@@ -118,6 +120,10 @@ void ConfigureBuses(Builder& b, Transform& turntable) {
         model->transform().SetParent(&turntable, false);
         // The pivot rides above the road like the driven bus; the stage's top is the road.
         model->transform().localPosition = Vec3(0.0f, bus::kRideHeight, 0.0f);
+        // A dark mat under the wheels grounds the bus on the plate.
+        GameObject* under = AddVisual(b.s, model->transform(), "ParkingMat", mat, matColour,
+                                      Vec3(0.0f, 0.015f - bus::kRideHeight, 0.0f));
+        under->transform().localScale = Vec3(bus::kWidth + 0.8f, 0.03f, v.length + 1.0f);
         model->SetActive(i == 0);
         p.playerObject = model;
         b.controller->playerProps.push_back(std::move(p));
@@ -174,7 +180,7 @@ void BuildStage(Builder& b) {
     cam->transform().localPosition = eye;
     cam->transform().localRotation = engine::LookRotation(target - eye);
     auto* camera = cam->AddComponent<engine::Camera>();
-    camera->fieldOfView = 34.0f;
+    camera->fieldOfView = 38.0f;
     camera->clearColor = kStageColour;
     camera->farClipPlane = 200.0f;
     camera->targetTexture = kGarageStageTexture;
