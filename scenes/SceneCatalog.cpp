@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
 
 #include <utility>
@@ -12,6 +13,7 @@ void RegisterAllScenes() {
         if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::RegisterScene(name, std::move(builder));
     };
     add(kGamePlayScene, BuildGamePlayScene);
+    add(kDailyRewardPreviewScene, BuildDailyRewardPreviewScene);
 }
 
 } // namespace scenes
