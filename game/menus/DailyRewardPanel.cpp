@@ -124,7 +124,7 @@ void DailyRewardPanel::UpdateUI() {
         if (!card) continue;
         if (open > 0 && card->day == open)
             card->SetState(DailyRewardCard::State::claimable);
-        else if (card->day <= last)
+        else if (card->day >= 1 && card->day <= last)
             card->SetState(DailyRewardCard::State::claimed);
         else
             card->SetState(DailyRewardCard::State::notYetClaimable);

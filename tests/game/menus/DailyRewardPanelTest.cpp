@@ -280,4 +280,15 @@ TEST_F(DailyRewardPanelTest, ADisabledPanelHearsNoClaimsAndTheCloseCrossLeavesAW
     EXPECT_EQ(SaveData::Instance().Coins, 200);
 }
 
+// A card the calendar has no day for is never shown as claimed.
+TEST_F(DailyRewardPanelTest, ASpareCardStaysUnclaimed) {
+    rewards.pop_back();
+    Claimed(2, "2025-06-10");
+    Build();
+    EXPECT_EQ(Card(7).day, 0);
+    EXPECT_EQ(Card(7).state(), State::notYetClaimable);
+    EXPECT_FALSE(Card(7).ClaimedMark()->activeSelf());
+    EXPECT_EQ(Card(2).state(), State::claimed);
+}
+
 } // namespace
