@@ -1,6 +1,7 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/PlayerSelectionScene.h"
 
@@ -14,6 +15,7 @@ void RegisterAllScenes() {
     };
     add(kGamePlayScene, BuildGamePlayScene);
     add(kPlayerSelectionScene, BuildPlayerSelectionScene);
+    add(kDailyRewardPreviewScene, BuildDailyRewardPreviewScene);
 }
 
 } // namespace scenes
