@@ -27,6 +27,7 @@
 #include "game/gameplay/Zarn_GameController.h"
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
+#include "scenes/ControllerBinding.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/ClockPickupProps.h"
@@ -87,16 +88,10 @@ struct Builder {
     Ref<Zarn_GameController> self;
 
     // A call of one of the controller's operations, as a button binds it.
-    std::function<void()> Op(void (Zarn_GameController::*op)()) const {
-        return [c = self, op] {
-            if (Zarn_GameController* g = c.get()) (g->*op)();
-        };
-    }
+    std::function<void()> Op(void (Zarn_GameController::*op)()) const { return CallOn(self, op); }
     template <class F>
     std::function<void()> With(F f) const {
-        return [c = self, f] {
-            if (Zarn_GameController* g = c.get()) f(*g);
-        };
+        return CallWith(self, f);
     }
 
     // The tap every menu button makes, then its operation.
@@ -126,13 +121,7 @@ struct Builder {
 
     engine::AudioSource* Source(Transform& parent, const char* name, std::string_view clip, float volume = 1.0f,
                                 bool loop = false, bool playOnAwake = false) const {
-        GameObject* g = s.CreateGameObject(name, &parent);
-        auto* source = g->AddComponent<engine::AudioSource>();
-        source->clip = engine::ClipLibrary::Shared().Get(clip);
-        source->volume = volume;
-        source->loop = loop;
-        source->playOnAwake = playOnAwake;
-        return source;
+        return AddSource(s, parent, name, clip, volume, loop, playOnAwake);
     }
 };
 

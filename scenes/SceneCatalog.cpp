@@ -3,8 +3,10 @@
 #include "engine/core/SceneManager.h"
 #include "game/core/Scenes.h"
 #include "scenes/ConsentScene.h"
+#include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/MiddleScene.h"
+#include "scenes/PlayerSelectionScene.h"
 #include "scenes/SplashScene.h"
 
 #include <utility>
@@ -19,6 +21,8 @@ void RegisterAllScenes() {
     add(kSplashScene, BuildSplashScene);
     add(game::kMiddleScene, BuildMiddleScene);
     add(kGamePlayScene, BuildGamePlayScene);
+    add(kPlayerSelectionScene, BuildPlayerSelectionScene);
+    add(kDailyRewardPreviewScene, BuildDailyRewardPreviewScene);
 }
 
 } // namespace scenes
