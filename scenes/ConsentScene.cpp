@@ -1,12 +1,12 @@
 #include "scenes/ConsentScene.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipLibrary.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/services/platform/Platform.h"
 #include "engine/ui/UiTheme.h"
 #include "game/core/Scenes.h"
 #include "game/menus/Zarn_ConsentScript.h"
+#include "scenes/ControllerBinding.h"
 #include "scenes/MenuParts.h"
 #include "scenes/UiParts.h"
 #include "scenes/WebLinks.h"
@@ -48,11 +48,7 @@ struct Builder {
     Ref<Zarn_ConsentScript> self;
     Ref<engine::AudioSource> click;
 
-    std::function<void()> Op(void (Zarn_ConsentScript::*op)()) const {
-        return [c = self, op] {
-            if (Zarn_ConsentScript* z = c.get()) (z->*op)();
-        };
-    }
+    std::function<void()> Op(void (Zarn_ConsentScript::*op)()) const { return CallOn(self, op); }
 
     // A button that clicks when tapped and then runs its controller operation.
     Button* MenuButton(Transform& parent, const char* name, const char* caption, const Place& place,
@@ -111,9 +107,7 @@ void BuildConsentScene(engine::Scene& scene) {
     controller->PrivacyPolicyLink = kPrivacyPolicyLink;
     controller->TermConditionsLink = kTermsLink;
 
-    auto* click = scene.CreateGameObject("DefaultBtnSFX", &manager->transform())->AddComponent<engine::AudioSource>();
-    click->clip = engine::ClipLibrary::Shared().Get(engine::ClipSynth::kButtonClick);
-    click->playOnAwake = false;
+    auto* click = AddSource(scene, manager->transform(), "DefaultBtnSFX", engine::ClipSynth::kButtonClick);
 
     Builder b{scene, controller, Ref<Zarn_ConsentScript>(controller), Ref<engine::AudioSource>(click)};
     menu::MenuScreen screen = menu::AddMenuScreen(scene, "ConsentCanvas");

@@ -1,11 +1,11 @@
 #include "scenes/SplashScene.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/ClipLibrary.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/ui/UiTheme.h"
 #include "game/core/Scenes.h"
 #include "game/menus/Zarn_SplashScreen.h"
+#include "scenes/ControllerBinding.h"
 #include "scenes/MenuParts.h"
 #include "scenes/UiParts.h"
 
@@ -64,11 +64,9 @@ void BuildSplashScene(engine::Scene& scene) {
     p.nextScene = game::Scenes::MyMainMenu;
 
     // A root object of its own: it is what stays when the music plays on into the next scene.
-    auto* music = scene.CreateGameObject("BgMusic")->AddComponent<engine::AudioSource>();
-    music->clip = engine::ClipLibrary::Shared().Get(engine::ClipSynth::kMusic1);
-    music->loop = true;
-    music->volume = 0.5f;
-    music->playOnAwake = false;   // the controller starts it
+    // The controller starts it.
+    engine::Transform& root = scene.CreateGameObject("SplashMusic")->transform();
+    engine::AudioSource* music = AddSource(scene, root, "BgMusic", engine::ClipSynth::kMusic1, 0.5f, true);
     p.playBgMusic = true;
     p.bgMusic = music;
     p.sameBGMInNextScene = true;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SharedInstance.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 #include <vector>
@@ -49,7 +50,8 @@ void BgSoundController::SceneLoaded(const std::string& name) {
     engine::World* w = engine::World::Current();
     if (!w || !HasOwnMusic(w->activeScene())) return;
     engine::Log::Info("BgSoundController: '" + name + "' has music of its own; the kept music stops");
-    engine::Destroy(gameObject());
+    // What was kept is the whole root the music sits under.
+    engine::Destroy(transform().root()->gameObject());
 }
 
 } // namespace game

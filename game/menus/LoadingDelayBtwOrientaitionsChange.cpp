@@ -7,7 +7,7 @@
 #include "game/ads/MyAdsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/Scenes.h"
-#include "game/menus/LoadingBar.h"
+#include "game/ui/LoadingBar.h"
 
 #include <string>
 
@@ -53,7 +53,7 @@ engine::Sequence LoadingDelayBtwOrientaitionsChange::Begin() {
 }
 
 void LoadingDelayBtwOrientaitionsChange::Update() {
-    AdvanceLoadingBar(loadingSlider.get(), truckSlider.get(), waitTime);
+    AdvanceTimedLoading(loadingSlider.get(), truckSlider.get(), waitTime);
 }
 
 } // namespace game

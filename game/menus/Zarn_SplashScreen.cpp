@@ -8,7 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/Zarn_SaveLoad.h"
 #include "game/menus/BgSoundController.h"
-#include "game/menus/LoadingBar.h"
+#include "game/ui/LoadingBar.h"
 
 #include <algorithm>
 
@@ -84,7 +84,7 @@ engine::Sequence Zarn_SplashScreen::LoadNextScene() {
 }
 
 void Zarn_SplashScreen::Update() {
-    AdvanceLoadingBar(splashProps.loadingSlider.get(), splashProps.truckSlider.get(), splashProps.waitTime);
+    AdvanceTimedLoading(splashProps.loadingSlider.get(), splashProps.truckSlider.get(), splashProps.waitTime);
 }
 
 } // namespace game
