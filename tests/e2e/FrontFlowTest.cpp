@@ -1,18 +1,17 @@
 #include "app/ScreenshotCommand.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/runtime/Window.h"
 #include "engine/storage/DataDir.h"
 #include "scenes/SceneCatalog.h"
+#include "support/OffscreenDesc.h"
+#include "support/PictureChecks.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,27 +126,9 @@ TEST(FrontFlowTest, ChoicesOnTheCommandLineStartInPlay) {
     EXPECT_EQ(SceneLoads(r), 1) << r.out;
 }
 
-// Distinct colours of a PNG at 4 bits a channel; 0 when it cannot be read.
-std::size_t Colours(const fs::path& file, int& width, int& height) {
-    int channels = 0;
-    unsigned char* rgb = stbi_load(file.c_str(), &width, &height, &channels, 3);
-    if (!rgb) return 0;
-    std::set<int> seen;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height * 3; i += 3)
-        seen.insert((rgb[i] >> 4) << 8 | (rgb[i + 1] >> 4) << 4 | (rgb[i + 2] >> 4));
-    stbi_image_free(rgb);
-    return seen.size();
-}
-
 // Each front scene renders offscreen as a real picture at a landscape and a portrait shape.
 TEST(FrontFlowTest, EachFrontSceneIsAPicture) {
-    {
-        engine::WindowDesc probe;
-        probe.offscreen = true;
-        probe.width = probe.height = 64;
-        std::string error;
-        if (!engine::Window::Create(probe, error)) GTEST_SKIP() << "no OpenGL 3.3 context here: " << error;
-    }
+    REQUIRE_GL();
     scenes::RegisterAllScenes();
     // The portrait half turns the screen only towards a pick-up mode it can load.
     const bool standInPickUp = !engine::SceneManager::IsRegistered("PickMeOut");
@@ -171,9 +152,10 @@ TEST(FrontFlowTest, EachFrontSceneIsAPicture) {
         o.out = (folder.path / (std::string(c.scene) + c.size + ".png")).string();
         std::ostringstream out, err;
         ASSERT_EQ(app::RunScreenshot(o, out, err), 0) << err.str();
-        int width = 0, height = 0;
-        EXPECT_GT(Colours(o.out, width, height), 12u);
-        EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), c.size);
+        engine::RgbImage picture;
+        ASSERT_TRUE(testing_support::LoadPng(o.out, picture));
+        EXPECT_GT(testing_support::ColourCount(picture), 12u);
+        EXPECT_EQ(std::to_string(picture.width) + "x" + std::to_string(picture.height), c.size);
     }
     if (standInPickUp) {
         engine::SceneManager::ClearRegistry();
