@@ -31,7 +31,7 @@ using ui::Place;
 namespace {
 
 constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kBottomRight{1.0f, 0.0f};
+constexpr Vec2 kTopRight{1.0f, 1.0f};
 constexpr Vec4 kLinkBlue{0.55f, 0.78f, 1.0f, 1.0f};
 constexpr Vec4 kSecondary{0.24f, 0.31f, 0.48f, 1.0f};   // the quieter of two answers
 
@@ -86,6 +86,7 @@ void BuildDialog(Builder& b, Transform& content) {
 
     Button* no = b.MenuButton(d, "No", "NO", {kCentre, {-230, -210}, {380, 110}}, &Zarn_ConsentScript::No);
     no->gameObject()->GetComponent<engine::Image>()->color = kSecondary;
+    no->cancelsPanel = true;   // Esc or B declines, and the question comes back next time
     if (Transform* t = no->transform().Find("Caption")) t->gameObject()->GetComponent<Text>()->color = UiTheme::kLight;
     b.MenuButton(d, "Yes", "YES", {kCentre, {230, -210}, {380, 110}}, &Zarn_ConsentScript::Yes);
 
@@ -113,7 +114,7 @@ void BuildConsentScene(engine::Scene& scene) {
     menu::MenuScreen screen = menu::AddMenuScreen(scene, "ConsentCanvas");
     BuildDialog(b, *screen.content);
     ui::Label(scene, *screen.content, "VersionText", std::string("v") + engine::Platform::AppVersion(),
-              {kBottomRight, {-110, 40}, {200, 50}}, 28)
+              {kTopRight, {-110, -40}, {200, 50}}, 28)
         ->color = Vec4(1.0f, 1.0f, 1.0f, 0.5f);
 }
 
