@@ -27,6 +27,7 @@
 #include "game/gameplay/Zarn_GameController.h"
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
+#include "scenes/RemoteConfigObject.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/ClockPickupProps.h"
@@ -692,6 +693,7 @@ void BuildGamePlayScene(Scene& scene) {
     BuildStartCurtain(b, c);
 
     EnsureAnalyticsRelay(scene);
+    EnsureRemoteConfig(scene);
 }
 
 } // namespace scenes

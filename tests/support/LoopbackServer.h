@@ -1,12 +1,11 @@
 #pragma once
 
-#include "engine/runtime/HeadlessRunner.h"
+#include "support/PumpUntil.h"
 
 #include <httplib.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,16 +58,5 @@ private:
     std::condition_variable released_;
     bool release_ = false;
 };
-
-// Frames until `done` holds: a real socket needs real time, so each frame waits a little.
-inline bool PumpUntil(engine::HeadlessRunner& runner, const std::function<bool()>& done, double realSeconds = 10.0) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        runner.RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 } // namespace testing_support
