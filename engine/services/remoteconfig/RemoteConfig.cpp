@@ -19,7 +19,7 @@ namespace engine {
 
 // Reads a document as a stream of parser events, so the bounds hold before anything is built:
 // a deep or wide document is refused where it crosses the line.
-struct DocumentReader : nlohmann::json_sax<Json> {
+struct RemoteConfigDocumentReader : nlohmann::json_sax<Json> {
     using Value = RemoteConfigValues::Value;
 
     RemoteConfigValues values;
@@ -111,7 +111,7 @@ RemoteConfigValues::Parsed RemoteConfigValues::Parse(std::string_view text) {
                     std::to_string(kMaxDocumentBytes);
         return out;
     }
-    DocumentReader reader;
+    RemoteConfigDocumentReader reader;
     const bool read = Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
                                       /*strict=*/true, /*ignore_comments=*/false);
     if (!read || !reader.sawObject) {

@@ -66,7 +66,7 @@ private:
         std::int64_t integer = 0;
         double real = 0.0;
     };
-    friend struct DocumentReader;
+    friend struct RemoteConfigDocumentReader;
     std::map<std::string, Value, std::less<>> values_;
 };
 
