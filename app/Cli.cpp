@@ -8,6 +8,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/services/remoteconfig/RemoteConfig.h"
 #include "engine/storage/DataDir.h"
 #include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameController.h"
@@ -124,6 +125,9 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     cli.add_flag("--nosound", nosound, "Play without sound");
     cli.add_flag("--vsync", vsyncFlag, "Wait for the display's refresh (the default)");
     cli.add_flag("--novsync", novsyncFlag, "Do not wait for the display's refresh");
+    cli.add_option("--remote-config", win.remoteConfig,
+                   "Take the remote ad switches from this JSON file or http(s) address for this run");
+    cli.add_flag("--offline", win.offline, "Play as if there were no network");
 
     ScreenshotOptions shot;
     CLI::App* shotCmd = cli.add_subcommand("screenshot", "Render a scene without a display and write a PNG");
@@ -207,6 +211,13 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         err << "busrun: " << problem << "\n";
         return 2;
     }
+    if (!win.remoteConfig.empty()) {
+        if (std::string problem = engine::RemoteConfigSource::FromLocation(win.remoteConfig).Problem(); !problem.empty()) {
+            err << "busrun: --remote-config '" << win.remoteConfig << "': " << problem
+                << " (give a JSON file that exists or an http(s) address)\n";
+            return 2;
+        }
+    }
     if (!headless) {
         if (vsyncFlag && novsyncFlag) {
             err << "busrun: --vsync and --novsync contradict each other\n";
@@ -230,6 +241,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
     desc.logFile = true;
     engine::HeadlessRunner runner(desc);
+    ApplyRunServices(win);
     MakeRunChoices(choices, true);
     if (!runner.LoadScene(start)) return 2;
     runner.RunFor(seconds);

@@ -19,7 +19,13 @@ struct WindowedOptions {
     std::optional<std::uint32_t> seed;   // --seed; none: from the clock
     bool timings = false;           // --timings
     RunChoices choices;             // --mode, --env, --vehicle, --level
+    std::string remoteConfig;       // --remote-config FILE|URL; empty: the stored or bundled source
+    bool offline = false;           // --offline
 };
+
+// This run's service options, handed to the engine once it exists (a new engine starts
+// without them).
+void ApplyRunServices(const WindowedOptions& options);
 
 // The player's saved steering scheme, as the settings screens hand it to the car physics, so
 // the scheme's on-screen controls are the right ones from the first frame of a run.

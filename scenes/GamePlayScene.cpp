@@ -28,6 +28,7 @@
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
 #include "scenes/ControllerBinding.h"
+#include "scenes/RemoteConfigObject.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/ClockPickupProps.h"
@@ -681,6 +682,7 @@ void BuildGamePlayScene(Scene& scene) {
     BuildStartCurtain(b, c);
 
     EnsureAnalyticsRelay(scene);
+    EnsureRemoteConfig(scene);
 }
 
 } // namespace scenes
