@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/runtime/DesktopSettings.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/ImGuiLayer.h"
@@ -40,10 +41,18 @@ std::unique_ptr<WindowedRunner> WindowedRunner::Create(const WindowedDesc& desc,
     e.printTimings = desc.printTimings;
     e.logFile = desc.logFile;
     r->engine_ = std::make_unique<Engine>(e);
-    Screen::orientation = desc.window.orientation;
-    Screen::fullScreen = desc.window.fullScreen;
+    WindowDesc window = desc.window;
+    // The store is the engine's, so this waits until the engine has opened it.
+    if (desc.savedFullScreen) window.fullScreen = DesktopSettings::SavedFullScreen();
+    if (desc.savedWindowSize) {
+        const WindowSize size = DesktopSettings::SavedSize();
+        window.width = size.width;
+        window.height = size.height;
+    }
+    Screen::orientation = window.orientation;
+    Screen::fullScreen = window.fullScreen;
 
-    r->window_ = Window::Create(desc.window, error);
+    r->window_ = Window::Create(window, error);
     if (!r->window_) return nullptr;
 
     r->engine_->SetAudio(SdlAudio::Create(desc.sound));
@@ -167,7 +176,7 @@ bool WindowedRunner::HandleOwnKey(const SDL_Event& e) {
     if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
     switch (e.key.keysym.scancode) {
     case SDL_SCANCODE_F11:
-        Screen::fullScreen = !window_->fullScreen();
+        DesktopSettings::SetFullScreen(!window_->fullScreen());
         return true;
     case SDL_SCANCODE_F12:
         screenshotPending_ = true;

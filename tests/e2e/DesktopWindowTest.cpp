@@ -1,0 +1,150 @@
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/DesktopSettings.h"
+#include "engine/runtime/Window.h"
+#include "engine/runtime/WindowedRunner.h"
+#include "engine/storage/DataDir.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiFocus.h"
+#include "engine/ui/UiInput.h"
+#include "scenes/UiParts.h"
+#include "support/LogCapture.h"
+#include "support/OffscreenDesc.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The desktop around the game: the window following the screen and the settings, and the menus
+// worked from the keyboard, through SDL's queue as a player's keys arrive.
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::DesktopSettings;
+using engine::Screen;
+using engine::ScreenOrientation;
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void TearDown() override {
+        runner.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    // A window on the offscreen driver; the desc may be changed by `adjust` first.
+    void Open(int width, int height, const std::function<void(engine::WindowedDesc&)>& adjust = {}) {
+        runner.reset();
+        engine::WindowedDesc d = testing_support::OffscreenDesc(dir, width, height);
+        if (adjust) adjust(d);
+        std::string error;
+        runner = engine::WindowedRunner::Create(d, error);
+        if (!runner) GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
+        runner->Step();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runner->Step();
+    }
+    void Push(SDL_Event e) {
+        e.key.windowID = SDL_GetWindowID(runner->window().handle());
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    void Press(SDL_Scancode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = key;
+        Push(e);
+        Frames(1);
+        e.type = SDL_KEYUP;
+        Push(e);
+        Frames(1);
+    }
+    // The window's size on the desktop, as SDL has it.
+    void ExpectWindow(int width, int height) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(runner->window().handle(), &w, &h);
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(h, height);
+    }
+    std::string Focused() {
+        engine::Selectable* s = engine::UiFocus::Current();
+        return s && engine::UiFocus::ringVisible() ? s->gameObject()->name : std::string();
+    }
+
+    fs::path dir = engine::DataDir::MakeTemp("busrun-desktop-test-");
+    std::unique_ptr<engine::WindowedRunner> runner;
+};
+
+TEST_F(DesktopWindow, FullScreenAndWindowSizeAreKeptAndUsedAtTheNextStart) {
+    Open(640, 360);
+    Press(SDL_SCANCODE_F11);
+    EXPECT_TRUE(runner->window().fullScreen());
+    EXPECT_TRUE(Screen::fullScreen);
+    EXPECT_EQ(engine::Prefs::GetInt("FullScreen", -1), 1);
+    Press(SDL_SCANCODE_F11);
+    EXPECT_FALSE(runner->window().fullScreen());
+    EXPECT_EQ(engine::Prefs::GetInt("FullScreen", -1), 0);
+
+    DesktopSettings::SetWindowSize({800, 450});
+    Frames(2);
+    ExpectWindow(800, 450);
+    EXPECT_EQ(Screen::width, 800) << "the picture follows the window";
+    EXPECT_EQ(engine::Prefs::GetString("WindowSize"), "800x450");
+    Press(SDL_SCANCODE_F11);
+
+    // The next start takes both from the store where the command line is silent...
+    Open(320, 180, [](engine::WindowedDesc& d) { d.savedWindowSize = d.savedFullScreen = true; });
+    EXPECT_TRUE(runner->window().fullScreen());
+    EXPECT_EQ(runner->window().windowedWidth(), 800);
+    EXPECT_EQ(runner->window().windowedHeight(), 450);
+    // ...and the command line's word where it is not.
+    Open(320, 180, [](engine::WindowedDesc& d) { d.savedWindowSize = true; });
+    EXPECT_FALSE(runner->window().fullScreen());
+    ExpectWindow(800, 450);
+
+    // A stored size that cannot be read: logged, and the default size.
+    engine::Prefs::SetString("WindowSize", "huge");
+    testing_support::LogCapture log;
+    Open(320, 180, [](engine::WindowedDesc& d) { d.savedWindowSize = true; });
+    EXPECT_TRUE(log.HasContaining("WindowSize holds 'huge'"));
+    ExpectWindow(DesktopSettings::kDefaultSize.width, DesktopSettings::kDefaultSize.height);
+}
+
+TEST_F(DesktopWindow, TurningTheScreenTurnsTheWindowOrLetterboxesFullScreen) {
+    Open(640, 480);
+    Screen::orientation = ScreenOrientation::Portrait;
+    Frames(2);
+    ExpectWindow(480, 640);
+    EXPECT_EQ(Screen::windowWidth, 640) << "the asked-for size stays in landscape terms";
+    // A size asked for while upright comes out upright.
+    DesktopSettings::SetWindowSize({600, 400});
+    Frames(2);
+    ExpectWindow(400, 600);
+
+    // Full screen on a landscape display: the upright picture between bars, the full height.
+    DesktopSettings::SetFullScreen(true);
+    Frames(2);
+    int dw = 0, dh = 0;
+    runner->window().DrawableSize(dw, dh);
+    ASSERT_GT(dw, dh) << "the offscreen display is landscape";
+    const engine::Viewport v = runner->window().viewport();
+    EXPECT_EQ(v.height, dh);
+    EXPECT_NEAR(v.width, dh * 400 / 600, 1);
+    EXPECT_EQ(v.x, (dw - v.width) / 2);
+    EXPECT_EQ(Screen::width, v.width);
+    Screen::orientation = ScreenOrientation::Landscape;
+    Frames(2);
+    EXPECT_EQ(runner->window().viewport().width, dw) << "landscape fills the display again";
+    DesktopSettings::SetFullScreen(false);
+    Frames(2);
+    ExpectWindow(600, 400);
+}
+
+} // namespace
