@@ -12,6 +12,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/UiFocus.h"
+#include "engine/vehicle/VehicleController.h"
 
 #include <SDL2/SDL.h>
 
@@ -141,9 +142,10 @@ void WindowedRunner::ApplyInput() {
     if (scene != focusScene_) UiFocus::Clear();
     focusScene_ = scene;
     // A panel holds the game exactly while time stands still; then the keys work its widgets.
-    // In driving the same arrows and Space steer and tap, so the focus never sees them.
+    // In driving the same arrows and Space steer and tap, so the focus never sees them. With no
+    // bus being driven (a menu scene) there is nothing else for the keys to do.
     PlayerInputBridge::PanelFrame panel;
-    panel.panelHasKeys = Time::timeScale == 0.0f;
+    panel.panelHasKeys = Time::timeScale == 0.0f || !VehicleController::CurrentPlayer();
     if (panel.panelHasKeys) panel.backUnclaimed = UiFocus::HandleInput(input.State()).backUnclaimed;
     else if (panelHadKeys_) UiFocus::Clear();
     panelHadKeys_ = panel.panelHasKeys;

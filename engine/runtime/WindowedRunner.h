@@ -74,7 +74,7 @@ public:
 private:
     void PollEvents();
     // The frame's input to the panels' keyboard focus while a panel holds the game, and to the
-    // bridge.
+    // bridge. A scene with no bus being driven is all menus: there the focus has the keys always.
     void ApplyInput();
     bool HandleOwnKey(const SDL_Event& e);
     float NextFrameSeconds();

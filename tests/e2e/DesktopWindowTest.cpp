@@ -32,6 +32,28 @@ using engine::DesktopSettings;
 using engine::Screen;
 using engine::ScreenOrientation;
 
+struct Clicks {
+    int first = 0, second = 0, back = 0;
+};
+Clicks g_clicks;
+
+// A menu with no bus in it: two buttons, a name field and a way back.
+void BuildProbeMenu(engine::Scene& s) {
+    using scenes::ui::Place;
+    engine::Canvas* canvas = scenes::ui::AddCanvas(s, "ProbeCanvas");
+    engine::Transform& c = canvas->transform();
+    scenes::ui::MakeButton(s, c, "FirstBtn", "FIRST", Place{{0.5f, 0.5f}, {0, 300}, {400, 100}})
+        ->onClick.AddListener([] { ++g_clicks.first; });
+    scenes::ui::MakeButton(s, c, "SecondBtn", "SECOND", Place{{0.5f, 0.5f}, {0, 150}, {400, 100}})
+        ->onClick.AddListener([] { ++g_clicks.second; });
+    engine::Image* field = scenes::ui::Picture(s, c, "NameField", "input", Place{{0.5f, 0.5f}, {0, 0}, {400, 100}});
+    auto* input = field->gameObject()->AddComponent<engine::InputField>();
+    input->textComponent = scenes::ui::Label(s, field->transform(), "Text", "", Place{{0.5f, 0.5f}, {0, 0}, {400, 100}});
+    engine::Button* back = scenes::ui::MakeButton(s, c, "BackBtn", "BACK", Place{{0.5f, 0.5f}, {0, -300}, {400, 100}});
+    back->cancelsPanel = true;
+    back->onClick.AddListener([] { ++g_clicks.back; });
+}
+
 class DesktopWindow : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -145,6 +167,43 @@ TEST_F(DesktopWindow, TurningTheScreenTurnsTheWindowOrLetterboxesFullScreen) {
     DesktopSettings::SetFullScreen(false);
     Frames(2);
     ExpectWindow(600, 400);
+}
+
+TEST_F(DesktopWindow, AMenuWithNoBusIsWorkedWithTheKeysAtFullSpeed) {
+    if (!engine::SceneManager::IsRegistered("ProbeMenu")) engine::SceneManager::RegisterScene("ProbeMenu", BuildProbeMenu);
+    g_clicks = {};
+    Open(640, 360);
+    ASSERT_TRUE(runner->LoadScene("ProbeMenu"));
+    Frames(2);
+    ASSERT_EQ(engine::Time::timeScale, 1.0f);
+    Press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Focused(), "FirstBtn") << "the first key shows the ring";
+    Press(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(Focused(), "SecondBtn");
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(g_clicks.second, 1);
+    EXPECT_EQ(g_clicks.first, 0);
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(g_clicks.back, 1) << "Esc goes back";
+
+    // Enter on the name field starts typing into it; the typed text reaches it, not the focus.
+    Press(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(Focused(), "NameField");
+    Press(SDL_SCANCODE_RETURN);
+    auto* field = engine::UiInput::Find("NameField")->GetComponent<engine::InputField>();
+    ASSERT_TRUE(field->isFocused());
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = SDL_GetWindowID(runner->window().handle());
+    std::strcpy(typed.text.text, "Bo");
+    ASSERT_EQ(SDL_PushEvent(&typed), 1);
+    Frames(1);
+    Press(SDL_SCANCODE_UP);
+    EXPECT_EQ(field->text(), "Bo");
+    EXPECT_EQ(Focused(), "NameField") << "keys typed into the field do not move the focus";
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(field->isFocused()) << "Enter ends the edit";
+    EXPECT_EQ(g_clicks.second, 1);
 }
 
 } // namespace
