@@ -171,12 +171,14 @@ void KeyBindings::Take(SDL_Scancode key, PlayerAction except) {
 bool KeyBindings::Rebind(PlayerAction action, SDL_Scancode key) {
     if (Refusal(key)) return false;
     Keys& k = Slots(action);
-    if (k[0] == key) return true;
-    if (Holds(k, key)) std::swap(k[0], k[1]);   // its second key becomes its first
-    else {
-        Take(key, action);
-        k[0] = key;
-    }
+    if (Holds(k, key)) return true;
+    Take(key, action);
+    // In place of the first key that could be rebound: a kept key the action has by default
+    // (Up, Esc) goes on working, so Esc still pauses whatever else pause is given.
+    auto slot = std::find_if(k.begin(), k.end(), [](SDL_Scancode s) { return s == kNone || !Refusal(s); });
+    if (slot == k.end()) slot = k.end() - 1;
+    *slot = key;
+    Compact(k);
     Save(action);
     return true;
 }

@@ -17,11 +17,11 @@ enum class PlayerAction { Throttle, Brake, SteerLeft, SteerRight, LaneChange, Ho
 // settings list shows and the settings store keeps ("Keys.Throttle" holds ["W","Up"], SDL's key
 // names as a JSON list).
 //
-// An action has up to two keys; no key belongs to two actions. Rebinding makes a key the
-// action's first key (the second stays), and an action that held the key before loses it.
-// Keys the game keeps for itself or for its menus are refused (see Refusal); a default may
-// still hold one of them (Up throttles, Esc pauses), which is why a refused key keeps working
-// where it was. A stored list that cannot be read is logged and that action keeps its defaults.
+// An action has up to two keys; no key belongs to two actions. Keys the game keeps for itself
+// or for its menus are refused (see Refusal), though a default may hold one of them (Up
+// throttles, Esc pauses). Rebinding puts the key in place of the action's first key that is
+// not such a kept one, so W gives way and Up stays; an action that held the key loses it. A
+// stored list that cannot be read is logged and that action keeps its defaults.
 class KeyBindings {
 public:
     static constexpr int kKeysPerAction = 2;
@@ -55,7 +55,7 @@ public:
     bool IsDefault() const;
 
     // Gives `key` to the action and keeps the change in the settings store. False, with nothing
-    // changed, when the key is refused.
+    // changed, when the key is refused; true, with nothing changed, when the action has it.
     bool Rebind(PlayerAction action, SDL_Scancode key);
     // Every action back to its defaults; the store's keys are removed.
     void ResetToDefaults();

@@ -72,7 +72,12 @@ TEST_F(KeyBindingsTest, ARebindTakesTheKeyFromTheActionThatHadIt) {
     EXPECT_EQ(Bindings().Describe(PlayerAction::LaneChange), "NONE");
     EXPECT_EQ(Bindings().Describe(PlayerAction::Throttle), "SPACE / UP");
     ASSERT_TRUE(Bindings().Rebind(PlayerAction::Horn, SDL_SCANCODE_Q));
-    EXPECT_EQ(Bindings().Describe(PlayerAction::Horn), "Q / E");
+    EXPECT_EQ(Bindings().Describe(PlayerAction::Horn), "E / Q") << "a key the action has changes nothing";
+    // A kept key the action has by default stays: Esc pauses whatever else pause is given.
+    ASSERT_TRUE(Bindings().Rebind(PlayerAction::Pause, SDL_SCANCODE_O));
+    EXPECT_EQ(Bindings().Describe(PlayerAction::Pause), "ESCAPE / O");
+    ASSERT_TRUE(Bindings().Rebind(PlayerAction::Pause, SDL_SCANCODE_I));
+    EXPECT_EQ(Bindings().Describe(PlayerAction::Pause), "ESCAPE / I");
 
     // The input system reads through the table: E honks now, W no longer drives.
     InputSystem& input = InputSystem::Instance();
