@@ -1,6 +1,7 @@
 #include "engine/input/KeyBindings.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/MenuKeys.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
 
@@ -29,20 +30,12 @@ struct Reserved {
     const char* why;
 };
 
-// The window's own keys and the menus' keys: given to an action they would do two things.
+// The window's own keys; the menus' keys are in MenuKeys. Given to an action they would do two things.
 constexpr Reserved kReserved[] = {
-    {SDL_SCANCODE_F11, "F11 SWITCHES FULL SCREEN"},
-    {SDL_SCANCODE_F12, "F12 SAVES A SCREENSHOT"},
+    {KeyBindings::kFullScreenKey, "F11 SWITCHES FULL SCREEN"},
+    {KeyBindings::kScreenshotKey, "F12 SAVES A SCREENSHOT"},
     {SDL_SCANCODE_LCTRL, "CTRL+Q QUITS THE GAME"},
     {SDL_SCANCODE_RCTRL, "CTRL+Q QUITS THE GAME"},
-    {SDL_SCANCODE_ESCAPE, "ESC GOES BACK IN MENUS"},
-    {SDL_SCANCODE_RETURN, "ENTER PRESSES MENU BUTTONS"},
-    {SDL_SCANCODE_KP_ENTER, "ENTER PRESSES MENU BUTTONS"},
-    {SDL_SCANCODE_TAB, "TAB STEPS THROUGH MENUS"},
-    {SDL_SCANCODE_UP, "THE ARROWS MOVE THROUGH MENUS"},
-    {SDL_SCANCODE_DOWN, "THE ARROWS MOVE THROUGH MENUS"},
-    {SDL_SCANCODE_LEFT, "THE ARROWS MOVE THROUGH MENUS"},
-    {SDL_SCANCODE_RIGHT, "THE ARROWS MOVE THROUGH MENUS"},
     {SDL_SCANCODE_LGUI, "THE SYSTEM KEY BELONGS TO THE DESKTOP"},
     {SDL_SCANCODE_RGUI, "THE SYSTEM KEY BELONGS TO THE DESKTOP"},
 };
@@ -115,6 +108,8 @@ const char* KeyBindings::Refusal(SDL_Scancode key) {
     if (key <= kNone || key >= SDL_NUM_SCANCODES || KeyName(key).empty()) return "THAT KEY CANNOT BE USED";
     for (const Reserved& r : kReserved)
         if (r.key == key) return r.why;
+    for (const MenuKey& m : MenuKeys())
+        if (m.key == key && m.keptBecause) return m.keptBecause;
     return nullptr;
 }
 

@@ -27,6 +27,9 @@ public:
     static constexpr int kKeysPerAction = 2;
     static constexpr int kActionCount = 7;
     static constexpr const char* kKeyPrefix = "Keys.";
+    // The window's own keys, which no action may have (Ctrl+Q quits as well).
+    static constexpr SDL_Scancode kFullScreenKey = SDL_SCANCODE_F11;
+    static constexpr SDL_Scancode kScreenshotKey = SDL_SCANCODE_F12;
     // An empty slot holds SDL_SCANCODE_UNKNOWN; a filled slot never follows an empty one.
     using Keys = std::array<SDL_Scancode, kKeysPerAction>;
 

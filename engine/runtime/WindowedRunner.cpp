@@ -177,10 +177,10 @@ bool WindowedRunner::HandleOwnKey(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ctrlHeld_ = false;
     if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
     switch (e.key.keysym.scancode) {
-    case SDL_SCANCODE_F11:
+    case KeyBindings::kFullScreenKey:
         DesktopSettings::SetFullScreen(!window_->fullScreen());
         return true;
-    case SDL_SCANCODE_F12:
+    case KeyBindings::kScreenshotKey:
         screenshotPending_ = true;
         return true;
     case SDL_SCANCODE_Q:
