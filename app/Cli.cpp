@@ -115,7 +115,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     bool vsyncFlag = false, novsyncFlag = false, nosound = false;
     cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen (default: as the settings keep it)");
     cli.add_flag("--windowed", win.windowed, "In a window (the default unless the settings say full screen)");
-    cli.add_option("--screensize", win.screenSize, "Window size, WxH (default: as the settings keep it, else 1280x720)");
+    cli.add_option("--screensize", win.screenSize,
+                   "Window size, WxH (default: as the settings keep it, else 1280x720)");
     RunChoices& choices = win.choices;
     cli.add_option("--mode", choices.mode, "Start a highway run in this mode: 0 one-way, 1 two-way, 2 time, 4 police chase");
     cli.add_option("--env", choices.env, "...in this environment: 0 greenland, 1 snow, 2 city, 3 desert (default: the saved one)");

@@ -45,7 +45,8 @@ public:
 
     void LateUpdate() override {
         if (Text* t = fullScreen.get()) t->SetText(engine::Screen::fullScreen ? "ON" : "OFF");
-        if (Text* t = windowSize.get()) t->SetText(engine::DesktopSettings::SizeText(engine::DesktopSettings::CurrentSize()));
+        if (Text* t = windowSize.get())
+            t->SetText(engine::DesktopSettings::SizeText(engine::DesktopSettings::CurrentSize()));
     }
 };
 
@@ -106,8 +107,10 @@ private:
         const KeyBindings& b = engine::InputSystem::Instance().bindings;
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (Text* t = keys[i].get())
-                t->SetText(static_cast<int>(i) == waiting_ ? kWaiting : b.Describe(KeyBindings::Actions()[i].action));
-        if (Text* s = status.get()) s->SetText(!notice_.empty() ? notice_ : waiting_ >= 0 ? kWaitingHint : "");
+                t->SetText(static_cast<int>(i) == waiting_ ? kWaiting
+                                                           : b.Describe(KeyBindings::Actions()[i].action));
+        if (Text* s = status.get())
+            s->SetText(!notice_.empty() ? notice_ : waiting_ >= 0 ? kWaitingHint : "");
     }
 
     int waiting_ = -1;
@@ -131,10 +134,10 @@ GameObject* BuildKeyList(engine::Scene& scene, Transform& canvas) {
     for (std::size_t i = 0; i < KeyBindings::Actions().size(); ++i) {
         const KeyBindings::Action& a = KeyBindings::Actions()[i];
         const float y = 270.0f - 78.0f * static_cast<float>(i);
-        ui::Label(scene, box, std::string(a.name) + "KeyCaption", a.caption, {kCentre, {-300, y}, {460, 64}}, 38,
-                  engine::TextAnchor::MiddleLeft);
-        Button* rebind =
-            ui::MakeButton(scene, box, std::string("Rebind") + a.name + "Btn", "-", {kCentre, {250, y}, {560, 66}});
+        ui::Label(scene, box, std::string(a.name) + "KeyCaption", a.caption, {kCentre, {-300, y}, {460, 64}},
+                  38, engine::TextAnchor::MiddleLeft);
+        Button* rebind = ui::MakeButton(scene, box, std::string("Rebind") + a.name + "Btn", "-",
+                                        {kCentre, {250, y}, {560, 66}});
         view->keys[i] = CaptionOf(*rebind);
         view->keys[i]->fontSize = 32;
         OnClick(rebind, [list, i] {
@@ -144,9 +147,10 @@ GameObject* BuildKeyList(engine::Scene& scene, Transform& canvas) {
     Text* status = ui::Label(scene, box, "KeyStatusText", "", {kCentre, {0, -275}, {1200, 60}}, 34);
     status->color = Vec4(1.0f, 0.84f, 0.2f, 1.0f);
     view->status = status;
-    OnClick(ui::MakeButton(scene, box, "ResetKeysBtn", "RESET KEYS", {kCentre, {-230, -370}, {400, 90}}), [list] {
-        if (KeyListView* v = list.get()) v->Reset();
-    });
+    OnClick(ui::MakeButton(scene, box, "ResetKeysBtn", "RESET KEYS", {kCentre, {-230, -370}, {400, 90}}),
+            [list] {
+                if (KeyListView* v = list.get()) v->Reset();
+            });
     Ref<GameObject> self(panel);
     Button* back = ui::MakeButton(scene, box, "CloseKeysBtn", "BACK", {kCentre, {230, -370}, {400, 90}});
     back->cancelsPanel = true;
@@ -178,7 +182,7 @@ void AddDesktopSettings(engine::Scene& scene, Transform& column) {
     OnClick(ui::MakeButton(scene, column, "WindowSizePrevBtn", "<", {kTop, {55, -160}, {80, 80}}), step(-1));
     rows->windowSize = ui::Label(scene, column, "WindowSizeText", "", {kTop, {185, -160}, {170, 70}}, 34);
     OnClick(ui::MakeButton(scene, column, "WindowSizeNextBtn", ">", {kTop, {315, -160}, {80, 80}}), step(1));
-    rows->LateUpdate();   // the right texts before the first frame draws them
+    rows->LateUpdate(); // the right texts before the first frame draws them
 
     ui::Label(scene, column, "KeyBindingsCaption", "KEYBOARD", {kTop, {-190, -270}, {320, 70}}, 40,
               engine::TextAnchor::MiddleLeft);
@@ -187,7 +191,7 @@ void AddDesktopSettings(engine::Scene& scene, Transform& column) {
     Ref<GameObject> list(BuildKeyList(scene, top));
     OnClick(ui::MakeButton(scene, column, "KeyBindingsBtn", "KEYS", {kTop, {185, -270}, {250, 90}}), [list] {
         if (GameObject* g = list.get()) {
-            g->transform().SetAsLastSibling();   // over every panel the settings are on
+            g->transform().SetAsLastSibling(); // over every panel the settings are on
             g->SetActive(true);
         }
     });

@@ -465,7 +465,8 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
     })->cancelsPanel = true;
 
     // The desktop's settings (window, keys) on a page of their own over the game's.
-    GameObject* desktop = ui::Panel(b.s, settings->transform(), "DesktopSettingsPanel", Vec4(0.05f, 0.05f, 0.1f, 1.0f), false);
+    GameObject* desktop =
+        ui::Panel(b.s, settings->transform(), "DesktopSettingsPanel", Vec4(0.05f, 0.05f, 0.1f, 1.0f), false);
     Transform& dt = ui::PanelBox(b.s, *desktop, {1400, 880})->transform();
     Ref<GameObject> desktopRef(desktop);
     b.MenuButton(st, "DesktopSettingsBtn", "DESKTOP", {kCentre, {-230, -300}, {400, 100}}, [desktopRef] {

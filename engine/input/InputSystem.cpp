@@ -199,14 +199,16 @@ void InputSystem::OnKey(const SDL_KeyboardEvent& k, bool down) {
     if (down && !k.repeat && !state_.keysHeld.test(code) && Captured(k.keysym.scancode)) return;
     if (down && !k.repeat && !state_.keysHeld.test(code)) state_.keysPressed.set(code);
     state_.keysHeld.set(code, down);
-    if (down && !k.repeat && bindings.ActionOf(k.keysym.scancode) == PlayerAction::Pause) state_.pausePressed = true;
+    if (down && !k.repeat && bindings.ActionOf(k.keysym.scancode) == PlayerAction::Pause)
+        state_.pausePressed = true;
 }
 
 void InputSystem::OnPadButton(const SDL_ControllerButtonEvent& b, bool down) {
     Pad* p = FindPad(b.which, true);
     if (!p || b.button >= SDL_CONTROLLER_BUTTON_MAX) return;
     if (down && !p->buttons[b.button] &&
-        (b.button == SDL_CONTROLLER_BUTTON_B || b.button == SDL_CONTROLLER_BUTTON_START) && Captured(SDL_SCANCODE_ESCAPE))
+        (b.button == SDL_CONTROLLER_BUTTON_B || b.button == SDL_CONTROLLER_BUTTON_START) &&
+        Captured(SDL_SCANCODE_ESCAPE))
         return;
     if (down && !p->buttons[b.button]) {
         state_.padButtonsPressed.set(b.button);
@@ -315,7 +317,8 @@ void InputSystem::Recompute() {
         for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
             if (p.id >= 0 && p.buttons[b]) s.padButtonsHeld.set(b);
     const bool left = bindings.Held(s, PlayerAction::SteerLeft) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    const bool right = bindings.Held(s, PlayerAction::SteerRight) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const bool right =
+        bindings.Held(s, PlayerAction::SteerRight) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     const float keysDir = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
     const float stick = DeadZoned(PadAxis(SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
 
@@ -343,7 +346,8 @@ void InputSystem::Recompute() {
     }
 
     const bool roadTap = roadHeld_ && !pointerSteering;
-    const bool lane = bindings.Held(s, PlayerAction::LaneChange) || PadButton(SDL_CONTROLLER_BUTTON_A) || roadTap;
+    const bool lane =
+        bindings.Held(s, PlayerAction::LaneChange) || PadButton(SDL_CONTROLLER_BUTTON_A) || roadTap;
     if (lane && !s.laneChangeHeld) s.laneChangeTapped = true;
     s.laneChangeHeld = lane;
     s.hornHeld = bindings.Held(s, PlayerAction::Horn) || PadButton(SDL_CONTROLLER_BUTTON_X) ||

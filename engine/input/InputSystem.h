@@ -21,8 +21,9 @@ namespace engine {
 // may be passed on even when the interface took them; letting go of nothing changes nothing.
 //
 // Keys: as `bindings` says (by default W/Up throttle, S/Down brake, A/Left and D/Right steer,
-// Space/E lane change, H/Q horn, Escape/P pause). Mouse: left on the road taps, right holds the horn; with pointer steering on,
-// left held on the road tilts by the pointer's place across the window instead of tapping. Pad:
+// Space/E lane change, H/Q horn, Escape/P pause). Mouse: left on the road taps, right holds the
+// horn; with pointer steering on, left held on the road tilts by the pointer's place across the
+// window instead of tapping. Pad:
 // left stick steers, triggers drive and brake, d-pad steers, A lane change, X/B horn, Start pause.
 // Keys and the d-pad reach the tilt scheme as held steer buttons (the vehicle eases them in and
 // out), so the tilt value is the stick's or the held pointer's alone.

@@ -52,13 +52,15 @@ void Compact(KeyBindings::Keys& keys) {
 }
 
 std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
 }
 
 // A stored list: at most kKeysPerAction known key names, none twice, none refused unless the
 // action has it by default.
-bool Parse(const std::string& text, const KeyBindings::Action& action, KeyBindings::Keys& out, std::string& problem) {
+bool Parse(const std::string& text, const KeyBindings::Action& action, KeyBindings::Keys& out,
+           std::string& problem) {
     // Bounded before the parser sees it: a list of two names is a few dozen bytes.
     if (text.size() > 256) {
         problem = "longer than a list of keys can be";
@@ -203,8 +205,8 @@ void KeyBindings::Load() {
         std::string problem;
         Keys parsed{};
         if (!Parse(text, a, parsed, problem)) {
-            Log::Warning("Keys: the stored " + key + " '" + text + "' cannot be read (" + problem + "); using " +
-                         Describe(a.action));
+            Log::Warning("Keys: the stored " + key + " '" + text + "' cannot be read (" + problem +
+                         "); using " + Describe(a.action));
             continue;
         }
         k = parsed;
@@ -221,7 +223,8 @@ void KeyBindings::Load() {
                 if (key == kNone) continue;
                 if (claimed[key]) {
                     if (storedPass)
-                        Log::Warning("Keys: " + KeyName(key) + " is stored for two actions; " + a.name + " loses it");
+                        Log::Warning("Keys: " + KeyName(key) + " is stored for two actions; " + a.name +
+                                     " loses it");
                     key = kNone;
                 } else {
                     claimed[key] = true;

@@ -35,8 +35,8 @@ public:
 
     struct Action {
         PlayerAction action;
-        const char* name;      // after kKeyPrefix in the settings store
-        const char* caption;   // as the settings list shows it
+        const char* name; // after kKeyPrefix in the settings store
+        const char* caption; // as the settings list shows it
         Keys defaults;
     };
     static const std::array<Action, kActionCount>& Actions();
@@ -50,7 +50,7 @@ public:
     // The action's keys as the settings list shows them: "W / UP", "NONE".
     std::string Describe(PlayerAction action) const;
 
-    KeyBindings();   // the defaults
+    KeyBindings(); // the defaults
 
     const Keys& KeysOf(PlayerAction action) const;
     std::optional<PlayerAction> ActionOf(SDL_Scancode key) const;

@@ -12,8 +12,9 @@ enum class UiNavigation { Up, Down, Left, Right, Next, Previous, Press, Back };
 // kept from the player's actions when it is (KeyBindings reads that).
 struct MenuKey {
     SDL_Scancode key;
-    UiNavigation step;     // Tab's Next turns round with Shift
-    const char* keptBecause;   // null: a driving key may have it too, since in driving the menus never see the keys
+    UiNavigation step; // Tab's Next turns round with Shift
+    // Null: an action may have it too, since in driving the menus never see the keys.
+    const char* keptBecause;
 };
 struct MenuPadButton {
     SDL_GameControllerButton button;

@@ -13,7 +13,12 @@ namespace {
 
 // Common desktop shapes that fit the usual displays, wide and square-ish alike.
 constexpr std::array<WindowSize, 6> kSizes = {{
-    {1024, 768}, {1280, 720}, {1280, 800}, {1600, 900}, {1920, 1080}, {2560, 1440},
+    {1024, 768},
+    {1280, 720},
+    {1280, 800},
+    {1600, 900},
+    {1920, 1080},
+    {2560, 1440},
 }};
 
 long Area(WindowSize s) { return static_cast<long>(s.width) * s.height; }
@@ -27,7 +32,8 @@ std::optional<WindowSize> DesktopSettings::ParseSize(std::string_view text) {
     if (x == std::string_view::npos) return std::nullopt;
     auto number = [](std::string_view part, int& value) {
         auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        return ec == std::errc() && end == part.data() + part.size() && value >= kMinSide && value <= kMaxSide;
+        return ec == std::errc() && end == part.data() + part.size() && value >= kMinSide &&
+               value <= kMaxSide;
     };
     WindowSize s;
     if (!number(text.substr(0, x), s.width) || !number(text.substr(x + 1), s.height)) return std::nullopt;
@@ -52,13 +58,15 @@ WindowSize DesktopSettings::SavedSize() {
     if (!Prefs::HasKey(kWindowSizeKey)) return kDefaultSize;
     const std::string text = Prefs::GetString(kWindowSizeKey);
     if (std::optional<WindowSize> s = ParseSize(text)) return *s;
-    Log::Warning(std::string("Settings: ") + kWindowSizeKey + " holds '" + text.substr(0, 40) + "', not WxH with sides " +
-                 std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) + "; using " + SizeText(kDefaultSize));
+    Log::Warning(std::string("Settings: ") + kWindowSizeKey + " holds '" + text.substr(0, 40) +
+                 "', not WxH with sides " + std::to_string(kMinSide) + ".." + std::to_string(kMaxSide) +
+                 "; using " + SizeText(kDefaultSize));
     return kDefaultSize;
 }
 
 WindowSize DesktopSettings::CurrentSize() {
-    if (Screen::windowWidth > 0 && Screen::windowHeight > 0) return {Screen::windowWidth, Screen::windowHeight};
+    if (Screen::windowWidth > 0 && Screen::windowHeight > 0)
+        return {Screen::windowWidth, Screen::windowHeight};
     return SavedSize();
 }
 

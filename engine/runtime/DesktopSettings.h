@@ -29,7 +29,7 @@ public:
     static std::span<const WindowSize> Sizes();
     // "1280x720" (an X will do), each side kMinSide..kMaxSide; nothing else.
     static std::optional<WindowSize> ParseSize(std::string_view text);
-    static std::string SizeText(WindowSize size);   // "1280x720"
+    static std::string SizeText(WindowSize size); // "1280x720"
 
     // What the store holds; absent or unreadable (logged) reads as windowed at kDefaultSize.
     static bool SavedFullScreen();

@@ -161,8 +161,9 @@ Vec2 Direction(UiNavigation step) {
 }
 
 // Tab runs last, as a step after any other key of the frame.
-constexpr UiNavigation kOrder[] = {UiNavigation::Up,    UiNavigation::Down, UiNavigation::Left, UiNavigation::Right,
-                                   UiNavigation::Press, UiNavigation::Back, UiNavigation::Next};
+constexpr UiNavigation kOrder[] = {UiNavigation::Up,    UiNavigation::Down,  UiNavigation::Left,
+                                   UiNavigation::Right, UiNavigation::Press, UiNavigation::Back,
+                                   UiNavigation::Next};
 
 } // namespace
 
@@ -207,7 +208,8 @@ UiFocus::FrameResult UiFocus::HandleInput(const InputState& input) {
     for (UiNavigation step : kOrder) {
         bool pressed = false;
         for (const MenuKey& k : MenuKeys()) pressed = pressed || (k.step == step && input.KeyPressed(k.key));
-        for (const MenuPadButton& p : MenuPadButtons()) pressed = pressed || (p.step == step && input.PadPressed(p.button));
+        for (const MenuPadButton& p : MenuPadButtons())
+            pressed = pressed || (p.step == step && input.PadPressed(p.button));
         if (pressed) run(step == UiNavigation::Next && shift ? UiNavigation::Previous : step);
     }
     return r;

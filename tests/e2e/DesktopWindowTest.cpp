@@ -46,10 +46,13 @@ void BuildProbeMenu(engine::Scene& s) {
         ->onClick.AddListener([] { ++g_clicks.first; });
     scenes::ui::MakeButton(s, c, "SecondBtn", "SECOND", Place{{0.5f, 0.5f}, {0, 150}, {400, 100}})
         ->onClick.AddListener([] { ++g_clicks.second; });
-    engine::Image* field = scenes::ui::Picture(s, c, "NameField", "input", Place{{0.5f, 0.5f}, {0, 0}, {400, 100}});
+    engine::Image* field =
+        scenes::ui::Picture(s, c, "NameField", "input", Place{{0.5f, 0.5f}, {0, 0}, {400, 100}});
     auto* input = field->gameObject()->AddComponent<engine::InputField>();
-    input->textComponent = scenes::ui::Label(s, field->transform(), "Text", "", Place{{0.5f, 0.5f}, {0, 0}, {400, 100}});
-    engine::Button* back = scenes::ui::MakeButton(s, c, "BackBtn", "BACK", Place{{0.5f, 0.5f}, {0, -300}, {400, 100}});
+    input->textComponent =
+        scenes::ui::Label(s, field->transform(), "Text", "", Place{{0.5f, 0.5f}, {0, 0}, {400, 100}});
+    engine::Button* back =
+        scenes::ui::MakeButton(s, c, "BackBtn", "BACK", Place{{0.5f, 0.5f}, {0, -300}, {400, 100}});
     back->cancelsPanel = true;
     back->onClick.AddListener([] { ++g_clicks.back; });
 }
@@ -170,7 +173,8 @@ TEST_F(DesktopWindow, TurningTheScreenTurnsTheWindowOrLetterboxesFullScreen) {
 }
 
 TEST_F(DesktopWindow, AMenuWithNoBusIsWorkedWithTheKeysAtFullSpeed) {
-    if (!engine::SceneManager::IsRegistered("ProbeMenu")) engine::SceneManager::RegisterScene("ProbeMenu", BuildProbeMenu);
+    if (!engine::SceneManager::IsRegistered("ProbeMenu"))
+        engine::SceneManager::RegisterScene("ProbeMenu", BuildProbeMenu);
     g_clicks = {};
     Open(640, 360);
     ASSERT_TRUE(runner->LoadScene("ProbeMenu"));

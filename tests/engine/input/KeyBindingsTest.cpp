@@ -92,9 +92,9 @@ TEST_F(KeyBindingsTest, ARebindTakesTheKeyFromTheActionThatHadIt) {
 }
 
 TEST_F(KeyBindingsTest, KeysTheGameKeepsAreRefusedWithAReason) {
-    for (SDL_Scancode key : {SDL_SCANCODE_F11, SDL_SCANCODE_F12, SDL_SCANCODE_LCTRL, SDL_SCANCODE_ESCAPE,
-                             SDL_SCANCODE_RETURN, SDL_SCANCODE_TAB, SDL_SCANCODE_UP, SDL_SCANCODE_LEFT,
-                             SDL_SCANCODE_UNKNOWN}) {
+    for (SDL_Scancode key :
+         {SDL_SCANCODE_F11, SDL_SCANCODE_F12, SDL_SCANCODE_LCTRL, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN,
+          SDL_SCANCODE_TAB, SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_UNKNOWN}) {
         SCOPED_TRACE(KeyBindings::KeyName(key));
         ASSERT_NE(KeyBindings::Refusal(key), nullptr);
         EXPECT_FALSE(Bindings().Rebind(PlayerAction::Horn, key));
@@ -118,7 +118,8 @@ TEST_F(KeyBindingsTest, RebindsAreKeptAcrossANewEngineAndResetRemovesThem) {
 
     Bindings().ResetToDefaults();
     EXPECT_TRUE(Bindings().IsDefault());
-    for (const KeyBindings::Action& a : KeyBindings::Actions()) EXPECT_FALSE(Prefs::HasKey(KeyBindings::StoreKey(a.action)));
+    for (const KeyBindings::Action& a : KeyBindings::Actions())
+        EXPECT_FALSE(Prefs::HasKey(KeyBindings::StoreKey(a.action)));
     Start();
     EXPECT_TRUE(Bindings().IsDefault());
 }
@@ -128,7 +129,7 @@ TEST_F(KeyBindingsTest, AnUnreadableStoredListIsLoggedAndTheDefaultsUsed) {
         const char* stored;
         const char* problem;
     } cases[] = {
-        {"W", "line 1"},                             // not JSON
+        {"W", "line 1"}, // not JSON
         {R"({"key":"W"})", "not a list"},
         {R"(["W","Up","I"])", "not a list"},
         {R"([3])", "not a key name"},

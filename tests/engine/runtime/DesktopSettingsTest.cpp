@@ -12,10 +12,17 @@ TEST(DesktopSettings, AWindowSizeIsWxHWithinBounds) {
         const char* text;
         std::optional<WindowSize> size;
     } cases[] = {
-        {"1280x720", WindowSize{1280, 720}}, {"800X600", WindowSize{800, 600}}, {"64x8192", WindowSize{64, 8192}},
-        {"63x600", std::nullopt},            {"800x8193", std::nullopt},        {"800", std::nullopt},
-        {"x600", std::nullopt},              {"800x600x2", std::nullopt},       {" 800x600", std::nullopt},
-        {"-800x600", std::nullopt},          {"", std::nullopt},
+        {"1280x720", WindowSize{1280, 720}},
+        {"800X600", WindowSize{800, 600}},
+        {"64x8192", WindowSize{64, 8192}},
+        {"63x600", std::nullopt},
+        {"800x8193", std::nullopt},
+        {"800", std::nullopt},
+        {"x600", std::nullopt},
+        {"800x600x2", std::nullopt},
+        {" 800x600", std::nullopt},
+        {"-800x600", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(DesktopSettings::ParseSize(c.text), c.size) << c.text;
     EXPECT_EQ(DesktopSettings::SizeText({1600, 900}), "1600x900");
