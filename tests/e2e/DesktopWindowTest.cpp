@@ -6,9 +6,12 @@
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiFocus.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
+#include "scenes/DesktopSettingsUi.h"
 #include "scenes/UiParts.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenDesc.h"
@@ -57,8 +60,31 @@ void BuildProbeMenu(engine::Scene& s) {
     back->onClick.AddListener([] { ++g_clicks.back; });
 }
 
+// A menu's settings column holding the desktop section.
+void BuildProbeSettings(engine::Scene& s) {
+    engine::Canvas* canvas = scenes::ui::AddCanvas(s, "ProbeCanvas");
+    engine::GameObject* column =
+        scenes::ui::Group(s, canvas->transform(), "DesktopColumn", {{0.5f, 0.5f}, {0, 0}, {740, 330}});
+    scenes::AddDesktopSettings(s, column->transform());
+}
+
+// Whether an offscreen GL 3.3 context can be had here; empty when it can.
+const std::string& NoGlReason() {
+    static const std::string reason = [] {
+        engine::WindowDesc d;
+        d.offscreen = true;
+        d.width = d.height = 64;
+        std::string error;
+        return engine::Window::Create(d, error) ? std::string() : "no OpenGL 3.3 context can be created here: " + error;
+    }();
+    return reason;
+}
+
 class DesktopWindow : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!NoGlReason().empty()) GTEST_SKIP() << NoGlReason();
+    }
     void TearDown() override {
         runner.reset();
         std::error_code ec;
@@ -71,8 +97,16 @@ protected:
         if (adjust) adjust(d);
         std::string error;
         runner = engine::WindowedRunner::Create(d, error);
-        if (!runner) GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
+        ASSERT_TRUE(runner) << error;
         runner->Step();
+    }
+    // A window on a menu scene of the test's own, with its clicks counted afresh.
+    void OpenMenu(const char* name, engine::SceneBuilder build) {
+        if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::RegisterScene(name, std::move(build));
+        g_clicks = {};
+        Open(640, 360);
+        ASSERT_TRUE(runner && runner->LoadScene(name));
+        Frames(2);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) runner->Step();
@@ -90,6 +124,22 @@ protected:
         e.type = SDL_KEYUP;
         Push(e);
         Frames(1);
+    }
+    void PressPad(SDL_GameControllerButton button) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.which = 5;
+        e.cbutton.button = static_cast<Uint8>(button);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        Frames(1);
+        e.type = SDL_CONTROLLERBUTTONUP;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        Frames(1);
+    }
+    // Tab until `name` holds the ring; false when the ring goes round without it.
+    bool TabTo(const std::string& name) {
+        for (int i = 0; i < 30 && Focused() != name; ++i) Press(SDL_SCANCODE_TAB);
+        return Focused() == name;
     }
     // The window's size on the desktop, as SDL has it.
     void ExpectWindow(int width, int height) {
@@ -173,12 +223,7 @@ TEST_F(DesktopWindow, TurningTheScreenTurnsTheWindowOrLetterboxesFullScreen) {
 }
 
 TEST_F(DesktopWindow, AMenuWithNoBusIsWorkedWithTheKeysAtFullSpeed) {
-    if (!engine::SceneManager::IsRegistered("ProbeMenu"))
-        engine::SceneManager::RegisterScene("ProbeMenu", BuildProbeMenu);
-    g_clicks = {};
-    Open(640, 360);
-    ASSERT_TRUE(runner->LoadScene("ProbeMenu"));
-    Frames(2);
+    OpenMenu("ProbeMenu", BuildProbeMenu);
     ASSERT_EQ(engine::Time::timeScale, 1.0f);
     Press(SDL_SCANCODE_DOWN);
     EXPECT_EQ(Focused(), "FirstBtn") << "the first key shows the ring";
@@ -208,6 +253,37 @@ TEST_F(DesktopWindow, AMenuWithNoBusIsWorkedWithTheKeysAtFullSpeed) {
     Press(SDL_SCANCODE_RETURN);
     EXPECT_FALSE(field->isFocused()) << "Enter ends the edit";
     EXPECT_EQ(g_clicks.second, 1);
+}
+
+TEST_F(DesktopWindow, AMenuIsWorkedWithThePadToo) {
+    OpenMenu("ProbeMenu", BuildProbeMenu);
+    PressPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    PressPad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    ASSERT_EQ(Focused(), "SecondBtn");
+    PressPad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(g_clicks.second, 1);
+    PressPad(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(g_clicks.back, 1);
+}
+
+// The whole way from a menu's settings to a new key, with the keyboard alone.
+TEST_F(DesktopWindow, TheKeyListIsWorkedFromTheKeyboardInAMenu) {
+    OpenMenu("ProbeSettings", BuildProbeSettings);
+    Press(SDL_SCANCODE_TAB);
+    ASSERT_TRUE(TabTo("KeyBindingsBtn"));
+    Press(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(engine::UiInput::Find("KeyBindingsPanel")->activeInHierarchy());
+    ASSERT_TRUE(TabTo("RebindHornBtn")) << "the list's buttons take the focus over the settings beneath";
+    Press(SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(engine::InputSystem::Instance().capturingKey());
+    Press(SDL_SCANCODE_J);
+    engine::Text* caption =
+        engine::UiInput::Find("RebindHornBtn")->transform().GetChild(0)->gameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(caption->text, "J / Q");
+    EXPECT_EQ(Focused(), "RebindHornBtn") << "the key went to the rebind, not to the focus";
+    Press(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(engine::UiInput::Find("KeyBindingsPanel")->activeSelf()) << "Esc leaves the list";
+    EXPECT_EQ(engine::Prefs::GetString("Keys.Horn"), R"(["J","Q"])");
 }
 
 } // namespace
