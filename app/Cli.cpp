@@ -113,10 +113,11 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     restore->fallthrough();
 
     WindowedOptions win;
-    bool windowedFlag = false, vsyncFlag = false, novsyncFlag = false, nosound = false;
-    cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen");
-    cli.add_flag("--windowed", windowedFlag, "In a window (the default)");
-    cli.add_option("--screensize", win.screenSize, "Window size, WxH (default 1280x720)");
+    bool vsyncFlag = false, novsyncFlag = false, nosound = false;
+    cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen (default: as the settings keep it)");
+    cli.add_flag("--windowed", win.windowed, "In a window (the default unless the settings say full screen)");
+    cli.add_option("--screensize", win.screenSize,
+                   "Window size, WxH (default: as the settings keep it, else 1280x720)");
     RunChoices& choices = win.choices;
     cli.add_option("--mode", choices.mode, "Start a highway run in this mode: 0 one-way, 1 two-way, 2 time, 4 police chase");
     cli.add_option("--env", choices.env, "...in this environment: 0 greenland, 1 snow, 2 city, 3 desert (default: the saved one)");
@@ -223,7 +224,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
             err << "busrun: --vsync and --novsync contradict each other\n";
             return 2;
         }
-        if (win.fullscreen && windowedFlag) {
+        if (win.fullscreen && win.windowed) {
             err << "busrun: --fullscreen and --windowed contradict each other\n";
             return 2;
         }

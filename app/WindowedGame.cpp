@@ -69,6 +69,8 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
     desc.window.height = height;
     desc.window.orientation = height > width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::Landscape;
     desc.window.fullScreen = options.fullscreen;
+    desc.savedWindowSize = options.screenSize.empty();
+    desc.savedFullScreen = !options.fullscreen && !options.windowed;
     desc.window.vsync = options.vsync;
     desc.window.iconSize = 64;
     desc.window.iconRgba = BusIconRgba(desc.window.iconSize);

@@ -10,8 +10,10 @@
 namespace app {
 
 struct WindowedOptions {
-    bool fullscreen = false;        // --fullscreen (desktop full screen) / --windowed
-    std::string screenSize;         // --screensize WxH; empty: 1280x720
+    // Where neither is given, the window is as the settings store keeps it (DesktopSettings).
+    bool fullscreen = false;        // --fullscreen (desktop full screen)
+    bool windowed = false;          // --windowed
+    std::string screenSize;         // --screensize WxH; empty: the stored size, else 1280x720
     bool sound = true;              // --nosound turns it off
     bool vsync = true;              // --vsync / --novsync
     std::string scene;              // --scene; empty: the first scene the game has
