@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/services/remoteconfig/RemoteConfig.h"
 #include "engine/storage/DataDir.h"
 #include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameController.h"
@@ -114,10 +115,11 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     restore->fallthrough();
 
     WindowedOptions win;
-    bool windowedFlag = false, vsyncFlag = false, novsyncFlag = false, nosound = false;
-    cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen");
-    cli.add_flag("--windowed", windowedFlag, "In a window (the default)");
-    cli.add_option("--screensize", win.screenSize, "Window size, WxH (default 1280x720)");
+    bool vsyncFlag = false, novsyncFlag = false, nosound = false;
+    cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen (default: as the settings keep it)");
+    cli.add_flag("--windowed", win.windowed, "In a window (the default unless the settings say full screen)");
+    cli.add_option("--screensize", win.screenSize,
+                   "Window size, WxH (default: as the settings keep it, else 1280x720)");
     RunChoices& choices = win.choices;
     cli.add_option("--mode", choices.mode, "Start a highway run in this mode: 0 one-way, 1 two-way, 2 time, 4 police chase");
     cli.add_option("--env", choices.env, "...in this environment: 0 greenland, 1 snow, 2 city, 3 desert (default: the saved one)");
@@ -126,6 +128,9 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     cli.add_flag("--nosound", nosound, "Play without sound");
     cli.add_flag("--vsync", vsyncFlag, "Wait for the display's refresh (the default)");
     cli.add_flag("--novsync", novsyncFlag, "Do not wait for the display's refresh");
+    cli.add_option("--remote-config", win.remoteConfig,
+                   "Take the remote ad switches from this JSON file or http(s) address for this run");
+    cli.add_flag("--offline", win.offline, "Play as if there were no network");
 
     ScreenshotOptions shot;
     CLI::App* shotCmd = cli.add_subcommand("screenshot", "Render a scene without a display and write a PNG");
@@ -209,6 +214,13 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         err << "busrun: " << problem << "\n";
         return 2;
     }
+    if (!win.remoteConfig.empty()) {
+        if (std::string problem = engine::RemoteConfigSource::FromLocation(win.remoteConfig).Problem(); !problem.empty()) {
+            err << "busrun: --remote-config '" << win.remoteConfig << "': " << problem
+                << " (give a JSON file that exists or an http(s) address)\n";
+            return 2;
+        }
+    }
     if (!headless) {
         if (!clicks.empty()) {
             err << "busrun: --click presses buttons in a headless run (--headless) or before a picture "
@@ -219,7 +231,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
             err << "busrun: --vsync and --novsync contradict each other\n";
             return 2;
         }
-        if (win.fullscreen && windowedFlag) {
+        if (win.fullscreen && win.windowed) {
             err << "busrun: --fullscreen and --windowed contradict each other\n";
             return 2;
         }
@@ -239,6 +251,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     engine::HeadlessRunner runner(desc);
     // The run can be followed without a window: every scene it enters and every press.
     runner.world().sceneLoaded.AddListener([&out](const std::string& name) { out << "Scene loaded: " << name << std::endl; });
+    ApplyRunServices(win);
     MakeRunChoices(choices, true);
     if (!runner.LoadScene(start)) return 2;
     ClickScript script(clicks, &out);

@@ -6,11 +6,13 @@
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/services/net/Net.h"
 #include "engine/storage/DataDir.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "scenes/RemoteConfigObject.h"
 
 #include <ostream>
 
@@ -40,6 +42,11 @@ void ApplySavedControls() {
         kSchemes[static_cast<std::size_t>(game::SaveData::Instance().SafeControlMode())];
 }
 
+void ApplyRunServices(const WindowedOptions& options) {
+    scenes::SetRemoteConfigSourceForRun(options.remoteConfig);
+    engine::Net::SetOffline(options.offline);
+}
+
 int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream& err) {
     int width = 1280, height = 720;
     if (!options.screenSize.empty() && !ParseScreenSize(options.screenSize, width, height)) {
@@ -65,6 +72,8 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
     desc.window.height = height;
     desc.window.orientation = height > width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::Landscape;
     desc.window.fullScreen = options.fullscreen;
+    desc.savedWindowSize = options.screenSize.empty();
+    desc.savedFullScreen = !options.fullscreen && !options.windowed;
     desc.window.vsync = options.vsync;
     desc.window.iconSize = 64;
     desc.window.iconRgba = BusIconRgba(desc.window.iconSize);
@@ -79,6 +88,7 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
+    ApplyRunServices(options);
     // The saved settings (quality, steering) hold from the first frame, whichever scene starts;
     // a run that starts in play also has the choices the menus would have made.
     MakeRunChoices(options.choices, true);
