@@ -27,7 +27,7 @@
 #include "game/gameplay/Zarn_GameController.h"
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
-#include "scenes/SceneBinding.h"
+#include "scenes/ControllerBinding.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/ClockPickupProps.h"
@@ -81,10 +81,18 @@ constexpr ui::Margins kHudClear{500.0f, 500.0f, 260.0f, 275.0f};
 // Every panel's content fits this box at 16:9, the shortest and narrowest window's shape.
 constexpr Vec2 kPanelBox{920.0f, 540.0f};
 
-struct Builder : Binding<Zarn_GameController> {
+struct Builder {
     Scene& s;
     const ContentData& content;
     Zarn_GameController* controller = nullptr;
+    Ref<Zarn_GameController> self;
+
+    // A call of one of the controller's operations, as a button binds it.
+    std::function<void()> Op(void (Zarn_GameController::*op)()) const { return CallOn(self, op); }
+    template <class F>
+    std::function<void()> With(F f) const {
+        return CallWith(self, f);
+    }
 
     // The tap every menu button makes, then its operation.
     void Click(Button* button, std::function<void()> action) const {
@@ -113,7 +121,7 @@ struct Builder : Binding<Zarn_GameController> {
 
     engine::AudioSource* Source(Transform& parent, const char* name, std::string_view clip, float volume = 1.0f,
                                 bool loop = false, bool playOnAwake = false) const {
-        return AddAudioSource(s, parent, name, clip, volume, loop, playOnAwake);
+        return AddSource(s, parent, name, clip, volume, loop, playOnAwake);
     }
 };
 
@@ -639,7 +647,7 @@ void BuildGamePlayScene(Scene& scene) {
 
     GameObject* controllerObject = scene.CreateGameObject("GameController");
     auto* controller = controllerObject->AddComponent<Zarn_GameController>();
-    Builder b{{Ref<Zarn_GameController>(controller)}, scene, content, controller};
+    Builder b{scene, content, controller, Ref<Zarn_GameController>(controller)};
     controller->GameWinDelay = kGameWinDelay;
     controller->GameLooseDelay = kGameLooseDelay;
     controller->PreviousScene = game::Scenes::MyLevelSelection;

@@ -7,8 +7,8 @@
 #include "game/core/SaveData.h"
 #include "game/core/Scenes.h"
 #include "game/menus/Zarn_MainMenu.h"
+#include "scenes/ControllerBinding.h"
 #include "scenes/MenuParts.h"
-#include "scenes/SceneBinding.h"
 #include "scenes/UiParts.h"
 
 #include <array>
@@ -50,9 +50,16 @@ constexpr const char* kDeveloperPage = "https://store.busrun.example/apps/develo
 constexpr std::array<const char*, 4> kAvatars{"avatar_driver", "avatar_racer", "avatar_cool",
                                               "avatar_pigtails"};
 
-struct Builder : Binding<Zarn_MainMenu> {
+struct Builder {
     Scene& s;
     Zarn_MainMenu* menu = nullptr;
+    Ref<Zarn_MainMenu> self;
+
+    std::function<void()> Op(void (Zarn_MainMenu::*op)()) const { return CallOn(self, op); }
+    template <class F>
+    std::function<void()> With(F f) const {
+        return CallWith(self, f);
+    }
 
     // The tap most buttons make, then their operation (those that make their own are bound
     // without it).
@@ -105,11 +112,11 @@ void BuildSounds(Builder& b) {
     Zarn_MainMenu& m = *b.menu;
     using engine::ClipSynth;
     Transform& t = b.s.CreateGameObject("Sounds", &m.transform())->transform();
-    m.bgMusic = AddAudioSource(b.s, t, "BgMusic", ClipSynth::kMusic2, 0.5f, true, true);
-    m.defaultBtn_SFX = AddAudioSource(b.s, t, "DefaultBtnSFX", ClipSynth::kButtonClick);
-    m.playBtn_SFX = AddAudioSource(b.s, t, "PlayBtnSFX", ClipSynth::kButtonClick);
+    m.bgMusic = AddSource(b.s, t, "BgMusic", ClipSynth::kMusic2, 0.5f, true, true);
+    m.defaultBtn_SFX = AddSource(b.s, t, "DefaultBtnSFX", ClipSynth::kButtonClick);
+    m.playBtn_SFX = AddSource(b.s, t, "PlayBtnSFX", ClipSynth::kButtonClick);
     m.playBtn_SFX->pitch = 0.8f;
-    m.menu_UI.manualAS.emplace_back(AddAudioSource(b.s, t, "CoinSFX", ClipSynth::kCoin));
+    m.menu_UI.manualAS.emplace_back(AddSource(b.s, t, "CoinSFX", ClipSynth::kCoin));
 }
 
 // The profile button at the top left: the avatar and the name.
@@ -337,7 +344,7 @@ void BuildDialogs(Builder& b, Transform& canvas) {
 void BuildMainMenuScene(Scene& scene) {
     GameObject* host = scene.CreateGameObject("MainMenu");
     auto* menu = host->AddComponent<Zarn_MainMenu>();
-    Builder b{{Ref<Zarn_MainMenu>(menu)}, scene, menu};
+    Builder b{scene, menu, Ref<Zarn_MainMenu>(menu)};
     menu->NextScene = game::Scenes::MyPlayerSelection;
     menu->appDetailsPage = kAppDetailsPage;
     menu->developerPage = kDeveloperPage;

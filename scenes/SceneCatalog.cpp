@@ -1,8 +1,10 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/MainMenuScene.h"
+#include "scenes/PlayerSelectionScene.h"
 
 #include <utility>
 
@@ -14,6 +16,8 @@ void RegisterAllScenes() {
     };
     add(kGamePlayScene, BuildGamePlayScene);
     add(kMainMenuScene, BuildMainMenuScene);
+    add(kPlayerSelectionScene, BuildPlayerSelectionScene);
+    add(kDailyRewardPreviewScene, BuildDailyRewardPreviewScene);
 }
 
 } // namespace scenes

@@ -539,6 +539,23 @@ void DrawReset(UiPen& p, const Rect& r, const Vec4& color) {
     p.Fill(color, true);
 }
 
+// Daily reward: a present, its box under a lid, a ribbon over both and a bow on top.
+void DrawGift(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    const Vec4 ribbon{1.0f, 0.84f, 0.25f, color.w};
+    RoundPart(p, r, 0.14f, 0.06f, 0.72f, 0.5f, side * 0.05f);
+    p.Fill(color, true);
+    RoundPart(p, r, 0.08f, 0.54f, 0.84f, 0.18f, side * 0.04f);
+    p.Fill(Scaled(color, 1.15f), true);
+    RoundPart(p, r, 0.43f, 0.06f, 0.14f, 0.66f, 0.0f);
+    p.Fill(ribbon, true);
+    for (float x : {0.2f, 0.5f}) {
+        p.Clear();
+        p.Ellipse({r.x + r.width * x, r.y + r.height * 0.7f, side * 0.3f, side * 0.22f}, 0.0f, 2.0f * kPi, 20, false);
+        p.Stroke(ribbon, side * 0.07f, true);
+    }
+}
+
 constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // In matching order; see UiGlyphs::All. The first row is the plain rectangle, which no word selects.
@@ -604,6 +621,9 @@ constexpr Glyph kGlyphs[] = {
      .square = true},
     {.name = "avatar_pigtails", .words = "avatar pigtails", .color = {0.30f, 0.68f, 0.34f, 1.0f},
      .draw = DrawAvatarPigtails, .square = true},
+    // Daily reward panel.
+    {.name = "gift", .words = "gift, present", .color = {0.86f, 0.24f, 0.30f, 1.0f}, .draw = DrawGift, .square = true,
+     .plate = true},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/ui/LoadingBar.h"
 #include "game/gameplay/Zarn_GameControllerParts.h"
 
 #include <cstddef>
@@ -95,12 +96,7 @@ engine::Sequence Zarn_GameController::LoadScene() {
     co_await WaitRealtime(0.1f);
     const std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(loadScene);
     while (load && !load->isDone) {
-        engine::Slider* bar = gameplay_UI.loadingSlider.get();
-        engine::Slider* truck = gameplay_UI.truckSlider.get();
-        if (bar && truck) {
-            bar->SetValue(load->progress);
-            if (bar->value() >= 0.1f) truck->SetValue(bar->value() - 0.02f);
-        }
+        ShowLoadProgress(gameplay_UI.loadingSlider.get(), gameplay_UI.truckSlider.get(), load->progress);
         co_await engine::NextFrame{};
     }
 }

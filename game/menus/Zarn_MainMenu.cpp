@@ -18,6 +18,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/ui/LoadingBar.h"
 
 #include <cstddef>
 #include <initializer_list>
@@ -397,12 +398,7 @@ engine::Sequence Zarn_MainMenu::LoadScene() {
     const std::shared_ptr<engine::AsyncOperation> load =
         engine::SceneManager::LoadSceneAsync(SceneName(NextScene));
     while (load && !load->isDone) {
-        engine::Slider* bar = menu_UI.loadingSlider.get();
-        engine::Slider* truck = menu_UI.truckSlider.get();
-        if (bar && truck) {
-            bar->SetValue(load->progress);
-            if (bar->value() >= 0.1f) truck->SetValue(bar->value() - 0.02f);
-        }
+        ShowLoadProgress(menu_UI.loadingSlider.get(), menu_UI.truckSlider.get(), load->progress);
         co_await engine::NextFrame{};
     }
     if (!load || load->failed) {
