@@ -28,6 +28,8 @@
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
 #include "scenes/ControllerBinding.h"
+#include "scenes/RemoteConfigObject.h"
+#include "scenes/DesktopSettingsUi.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/ClockPickupProps.h"
@@ -448,8 +450,23 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
     pointer->onClick.AddListener([pointerMark, pointerSteering] {
         if (GameObject* m = pointerMark.get()) m->SetActive(pointerSteering());
     });
-    b.MenuButton(st, "CloseSettingsBtn", "BACK", {kCentre, {0, -300}, {360, 100}}, [settingsRef] {
+    b.MenuButton(st, "CloseSettingsBtn", "BACK", {kCentre, {230, -300}, {400, 100}}, [settingsRef] {
         if (GameObject* g = settingsRef.get()) g->SetActive(false);
+    })->cancelsPanel = true;
+
+    // The desktop's settings (window, keys) on a page of their own over the game's.
+    GameObject* desktop =
+        ui::Panel(b.s, settings->transform(), "DesktopSettingsPanel", Vec4(0.05f, 0.05f, 0.1f, 1.0f), false);
+    Transform& dt = ui::PanelBox(b.s, *desktop, {1400, 880})->transform();
+    Ref<GameObject> desktopRef(desktop);
+    b.MenuButton(st, "DesktopSettingsBtn", "DESKTOP", {kCentre, {-230, -300}, {400, 100}}, [desktopRef] {
+        if (GameObject* g = desktopRef.get()) g->SetActive(true);
+    });
+    desktop->transform().SetAsLastSibling();
+    ui::Label(b.s, dt, "DesktopSettingsTitle", "DESKTOP", {kCentre, {0, 380}, {800, 100}}, 80);
+    AddDesktopSettings(b.s, ui::Group(b.s, dt, "DesktopColumn", {kCentre, {0, 60}, {740, 330}})->transform());
+    b.MenuButton(dt, "CloseDesktopBtn", "BACK", {kCentre, {0, -300}, {360, 100}}, [desktopRef] {
+        if (GameObject* g = desktopRef.get()) g->SetActive(false);
     })->cancelsPanel = true;
 }
 
@@ -681,6 +698,7 @@ void BuildGamePlayScene(Scene& scene) {
     BuildStartCurtain(b, c);
 
     EnsureAnalyticsRelay(scene);
+    EnsureRemoteConfig(scene);
 }
 
 } // namespace scenes
