@@ -5,6 +5,7 @@
 #include "scenes/ConsentScene.h"
 #include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/MiddleScene.h"
 #include "scenes/PlayerSelectionScene.h"
 #include "scenes/SplashScene.h"
@@ -19,6 +20,7 @@ void RegisterAllScenes() {
     };
     add(kConsentScene, BuildConsentScene);
     add(kSplashScene, BuildSplashScene);
+    add(kMainMenuScene, BuildMainMenuScene);
     add(game::kMiddleScene, BuildMiddleScene);
     add(kGamePlayScene, BuildGamePlayScene);
     add(kPlayerSelectionScene, BuildPlayerSelectionScene);

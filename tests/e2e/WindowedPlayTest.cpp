@@ -387,15 +387,17 @@ TEST_F(WindowedPlay, AResultPanelIsWorkedWithEnterAndKeepsThePausePanelShut) {
     ASSERT_TRUE(Until([&] { return c->isEnd; }, 600));
     ASSERT_TRUE(c->gameplay_UI.levelCompletePanel->activeInHierarchy());
 
+    // Esc is not tried here: on a result it is the way home, which leaves the scene.
     Press(SDL_SCANCODE_P);
-    Press(SDL_SCANCODE_ESCAPE);
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
     Frames(1);
     EXPECT_FALSE(c->gameplay_UI.pausePanel->activeInHierarchy()) << "no pause panel under a result";
     EXPECT_TRUE(c->gameplay_UI.levelCompletePanel->activeInHierarchy());
 
     Press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(Focused(), "CompleteRetryBtn") << "the first live button takes the ring";
+    EXPECT_EQ(Focused(), "CompleteHomeBtn") << "the first live button takes the ring";
+    Press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(Focused(), "CompleteRetryBtn");
     Press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(c->loadScene, "MyGamePlay") << "Enter pressed RETRY";
     EXPECT_TRUE(c->gameplay_UI.loadingPanel->activeInHierarchy());
