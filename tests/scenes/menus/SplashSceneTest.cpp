@@ -15,7 +15,7 @@ T* Part(const char* name) {
 }
 
 // The logo blinks, the bar fills with the bus on it, the music starts, and after three seconds
-// the main menu loads with the music still playing.
+// the main menu loads with music playing: the splash's, or the menu's own in its place, never both.
 TEST_F(SplashScene, ItBlinksFillsAndHandsOverToTheMainMenuWithItsMusic) {
     Launch("MySplashScreen");
     auto* logo = Part<engine::Image>("SplashLogo");
@@ -32,8 +32,14 @@ TEST_F(SplashScene, ItBlinksFillsAndHandsOverToTheMainMenuWithItsMusic) {
     RunFor(2.2);
     EXPECT_EQ(loads, std::vector<std::string>{"MyMainMenu"});
     EXPECT_NEAR(loadTimes.front(), 3.0, 0.05);
-    ASSERT_TRUE(music) << "the music plays on into the menu";
-    EXPECT_TRUE(music->isPlaying());
+    runner->RunFrames(2);
+    int playing = 0;
+    for (engine::AudioSource* s : runner->world().FindObjectsOfType<engine::AudioSource>())
+        playing += s->loop && s->isPlaying() ? 1 : 0;
+    EXPECT_EQ(playing, 1);
+    if (music) {
+        EXPECT_TRUE(music->isPlaying()) << "kept into a menu without music of its own";
+    }
 }
 
 } // namespace
