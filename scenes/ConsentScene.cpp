@@ -8,6 +8,7 @@
 #include "game/menus/Zarn_ConsentScript.h"
 #include "scenes/ControllerBinding.h"
 #include "scenes/MenuParts.h"
+#include "scenes/RunServices.h"
 #include "scenes/UiParts.h"
 #include "scenes/WebLinks.h"
 
@@ -101,6 +102,7 @@ void BuildDialog(Builder& b, Transform& content) {
 } // namespace
 
 void BuildConsentScene(engine::Scene& scene) {
+    EnsureRunServices(scene);
     // The controller sits apart from the dialog: hiding the dialog must not stop its timing.
     GameObject* manager = scene.CreateGameObject("ConsentManager");
     auto* controller = manager->AddComponent<Zarn_ConsentScript>();

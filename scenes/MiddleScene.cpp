@@ -4,6 +4,7 @@
 #include "engine/ui/UiTheme.h"
 #include "game/menus/LoadingDelayBtwOrientaitionsChange.h"
 #include "scenes/MenuParts.h"
+#include "scenes/RunServices.h"
 #include "scenes/UiParts.h"
 
 #include <string>
@@ -46,6 +47,7 @@ Half BuildHalf(engine::Scene& s, const char* canvasName, const char* viewName, b
 } // namespace
 
 void BuildMiddleScene(engine::Scene& scene) {
+    EnsureRunServices(scene);
     auto* loading = scene.CreateGameObject("OrientationLoader")->AddComponent<LoadingDelayBtwOrientaitionsChange>();
     loading->waitTime = kBarSeconds;
 

@@ -7,6 +7,7 @@
 #include "game/menus/Zarn_SplashScreen.h"
 #include "scenes/ControllerBinding.h"
 #include "scenes/MenuParts.h"
+#include "scenes/RunServices.h"
 #include "scenes/UiParts.h"
 
 namespace scenes {
@@ -55,6 +56,7 @@ void BuildLoadingBar(engine::Scene& s, Transform& content, game::SplashPropertie
 } // namespace
 
 void BuildSplashScene(engine::Scene& scene) {
+    EnsureRunServices(scene);
     auto* splash = scene.CreateGameObject("SplashManager")->AddComponent<game::Zarn_SplashScreen>();
     game::SplashProperties& p = splash->splashProps;
     p.canBlink = true;

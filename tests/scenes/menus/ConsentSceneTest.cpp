@@ -1,6 +1,8 @@
 #include "FrontScenesFixture.h"
 
 #include "engine/services/platform/Platform.h"
+#include "game/ads/AdsRemoteConfigManager.h"
+#include "game/core/AnalyticsRelay.h"
 #include "scenes/WebLinks.h"
 
 namespace {
@@ -25,6 +27,13 @@ TEST_F(ConsentScene, TheDialogsButtonsCanBePressedAtEveryShape) {
         for (const char* name : kDialogButtons)
             EXPECT_EQ(UiInput::WhyNotPressable(name), "") << name << " at " << shape.width << "x" << shape.height;
     }
+}
+
+// The first scene of a run brings the run's kept services (analytics, remote switches).
+TEST_F(ConsentScene, TheFirstSceneBringsTheRunsServices) {
+    Launch("ConsentScene");
+    EXPECT_NE(game::AnalyticsRelay::instance(), nullptr);
+    EXPECT_NE(game::AdsRemoteConfigManager::Instance(), nullptr);
 }
 
 TEST_F(ConsentScene, TheLinksOpenThePolicyPages) {
