@@ -50,8 +50,7 @@ constexpr const char* kAppDetailsPage = "https://store.busrun.example/apps/detai
 constexpr const char* kDeveloperPage = "https://store.busrun.example/apps/developer?id=Busrun+Studio";
 
 // The avatars the profile offers, in SaveData::SelectedAvatar order.
-constexpr std::array<const char*, 4> kAvatars{"avatar_driver", "avatar_racer", "avatar_cool",
-                                              "avatar_pigtails"};
+constexpr const auto& kAvatars = menu::kAvatarSprites;
 
 struct Builder {
     Scene& s;

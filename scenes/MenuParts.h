@@ -18,6 +18,11 @@
 // main menu, the garage and the mode selection read as one game with the play HUD.
 namespace scenes::menu {
 
+// The profile's avatar pictures, indexed by SaveData::SelectedAvatar; every screen that shows the
+// profile reads this one list.
+inline constexpr std::array<const char*, 4> kAvatarSprites{"avatar_driver", "avatar_racer", "avatar_cool",
+                                                           "avatar_pigtails"};
+
 // A menu screen: a canvas over the whole window, a full-window backdrop (the theme's night-blue
 // with a road stripe), and `content`, a 1920x1080 box (1080x1920 when portrait) that FitInside
 // keeps centred and letterboxed in any window. Widgets go under `content`.

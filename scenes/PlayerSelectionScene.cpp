@@ -68,7 +68,7 @@ constexpr Vec2 kCardSize{300.0f, 230.0f};
 constexpr float kCardStep = 330.0f;
 constexpr float kCardRowY = -390.0f;
 
-constexpr const char* const kAvatars[] = {"avatar_star", "avatar_heart", "avatar_bus"};
+constexpr const auto& kAvatars = menu::kAvatarSprites;
 
 struct Builder {
     Scene& s;
