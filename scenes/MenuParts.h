@@ -39,9 +39,14 @@ TopBar AddTopBar(engine::Scene& scene, engine::Transform& content, std::string t
 // The coin counter's text: "000" for 0 or less, else the number.
 std::string CoinText(int coins);
 
-// A short notice on a plate ("NOT ENOUGH COINS"), hidden until the controller enables its text.
-engine::Text* AddNotice(engine::Scene& scene, engine::Transform& parent, std::string name, std::string text,
-                        const ui::Place& place);
+// A short notice on a plate ("NOT ENOUGH COINS"), hidden: `root` (the plate, named `name`) is
+// what a controller shows and hides; `text` is its words.
+struct Notice {
+    engine::GameObject* root = nullptr;
+    engine::Text* text = nullptr;
+};
+Notice AddNotice(engine::Scene& scene, engine::Transform& parent, std::string name, std::string text,
+                 const ui::Place& place);
 
 // A card: a button on a card plate with a picture (a glyph or a render texture's name), a
 // caption under it, a highlight frame (`hover`, hidden) and a lock overlay (`lock`, hidden).

@@ -6,6 +6,7 @@
 #include "engine/ui/UiPen.h"
 #include "engine/ui/UiTheme.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -347,6 +348,90 @@ void DrawPhoneTilt(UiPen& p, const Rect& r, const Vec4& color) {
     p.Stroke(WithAlpha(color, 0.7f * color.w), side * 0.05f, false);
 }
 
+// The menus' icons.
+
+// A padlock: the shackle over a body with a keyhole.
+void DrawLock(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    // The shackle: up the left post, over the top and down into the body on the right.
+    p.Clear();
+    for (int i = 0; i <= 12; ++i) {
+        const float a = kPi - static_cast<float>(i) * kPi / 12.0f;
+        p.Point(U(r, 0.5f + 0.19f * std::cos(a), 0.66f + 0.2f * std::sin(a)));
+    }
+    p.Point(U(r, 0.69f, 0.5f));
+    p.Stroke(color, side * 0.09f, false);
+    p.Clear();
+    p.Point(U(r, 0.31f, 0.5f));
+    p.Point(U(r, 0.31f, 0.66f));
+    p.Stroke(color, side * 0.09f, false);
+    RoundPart(p, r, 0.2f, 0.1f, 0.6f, 0.46f, side * 0.08f);
+    p.Fill(color, true);
+    RoundPart(p, r, 0.46f, 0.2f, 0.08f, 0.18f, side * 0.03f);
+    p.Fill(Dark(color), true);
+}
+
+// A cog: twelve teeth round a rim, with a hole.
+void DrawGear(UiPen& p, const Rect& r, const Vec4& color) {
+    const Vec2 c = r.center();
+    p.Clear();
+    p.Point(c);
+    for (int i = 0; i <= 48; ++i) {
+        const float a = static_cast<float>(i) * kPi / 24.0f;
+        const float k = (i / 2) % 2 == 0 ? 0.48f : 0.36f;
+        p.Point(c + Vec2(std::cos(a) * r.width * k, std::sin(a) * r.height * k));
+    }
+    p.Fill(color, false);
+    p.Clear();
+    p.Ellipse(Inset(r, Side(r) * 0.34f), 0.0f, 2.0f * kPi, 24, false);
+    p.Fill(Dark(color), true);
+}
+
+// A loudspeaker and the waves it sends.
+void DrawSpeaker(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    Path(p, r, {{0.1f, 0.38f}, {0.3f, 0.38f}, {0.3f, 0.62f}, {0.1f, 0.62f}});
+    p.Fill(color, true);
+    Path(p, r, {{0.3f, 0.38f}, {0.55f, 0.15f}, {0.55f, 0.85f}, {0.3f, 0.62f}});
+    p.Fill(color, true);
+    for (float k : {0.2f, 0.34f}) {
+        p.Clear();
+        p.Ellipse({r.x + r.width * (0.55f - k), r.y + r.height * (0.5f - k), r.width * 2.0f * k, r.height * 2.0f * k},
+                  -0.3f * kPi, 0.3f * kPi, 10, false);
+        p.Stroke(color, side * 0.07f, false);
+    }
+}
+
+// A pair of quavers.
+void DrawNote(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    for (float x : {0.18f, 0.58f}) {
+        p.Clear();
+        p.Ellipse({r.x + r.width * x, r.y + r.height * 0.12f, r.width * 0.26f, r.height * 0.2f}, 0.0f, 2.0f * kPi, 16, false);
+        p.Fill(color, true);
+    }
+    Path(p, r, {{0.42f, 0.22f}, {0.42f, 0.84f}, {0.82f, 0.92f}, {0.82f, 0.22f}});
+    p.Stroke(color, side * 0.08f, false);
+}
+
+// A phone that shakes.
+void DrawVibrate(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    RoundPart(p, r, 0.32f, 0.1f, 0.36f, 0.8f, side * 0.06f);
+    p.Stroke(color, side * 0.08f, true);
+    for (float x : {0.12f, 0.8f}) {
+        Path(p, r, {{x, 0.3f}, {x + 0.08f, 0.4f}, {x, 0.5f}, {x + 0.08f, 0.6f}, {x, 0.7f}});
+        p.Stroke(color, side * 0.05f, false);
+    }
+}
+
+// The frame round a chosen card.
+void DrawOutline(UiPen& p, const Rect& r, const Vec4& color) {
+    p.Clear();
+    p.RoundRect(Inset(r, 3.0f), std::min(T::kCardRounding, Side(r) * 0.2f));
+    p.Stroke(color, 6.0f, true);
+}
+
 // Mode, environment and level selection.
 
 // Two lanes running the same way: a dashed divider between two arrows up.
@@ -472,39 +557,14 @@ void DrawPoliceCar(UiPen& p, const Rect& r, const Vec4& color) {
     }
 }
 
-// A padlock: the shackle over the body and its keyhole.
-void DrawPadlockIn(UiPen& p, const Rect& r, const Vec4& color) {
-    const float side = Side(r);
-    p.Clear();
-    p.Ellipse({r.x + r.width * 0.26f, r.y + r.height * 0.42f, r.width * 0.48f, r.height * 0.48f}, 0.0f, kPi, 20,
-              false);
-    p.Stroke(color, side * 0.1f, false);
-    for (float x : {0.26f, 0.74f}) {
-        p.Clear();
-        p.Point(U(r, x, 0.66f));
-        p.Point(U(r, x, 0.46f));
-        p.Stroke(color, side * 0.1f, false);
-    }
-    RoundPart(p, r, 0.14f, 0.06f, 0.72f, 0.48f, side * 0.08f);
-    p.Fill(color, true);
-    p.Clear();
-    p.Ellipse({r.x + r.width * 0.44f, r.y + r.height * 0.28f, r.width * 0.12f, r.height * 0.12f}, 0.0f, 2.0f * kPi, 12,
-              false);
-    p.Fill(Dark(color), true);
-    RoundPart(p, r, 0.475f, 0.14f, 0.05f, 0.16f, 0.0f);
-    p.Fill(Dark(color), true);
-}
-
-void DrawPadlock(UiPen& p, const Rect& r, const Vec4& color) { DrawPadlockIn(p, r, color); }
-
-// A level not open yet: a sunk navy tile with a padlock.
+// A level not open yet: a sunk navy tile with a padlock. ("locked" names the padlock itself.)
 void DrawLockedTile(UiPen& p, const Rect& r, const Vec4& color) {
     const float radius = std::min(T::kMaxRounding, Side(r) * T::kButtonRounding);
     p.Clear();
     p.RoundRect(r, radius);
     p.Fill(WithAlpha(T::kTrack, 0.95f * color.w), true);
     p.Stroke(WithAlpha(T::kCardBorder, 0.8f * color.w), 3.0f, true);
-    DrawPadlockIn(p, Inset(Square(r), Side(r) * 0.24f), color);
+    DrawLock(p, Inset(Square(r), Side(r) * 0.2f), color);
 }
 
 // Sky from its horizon up: strips of the colour that thin out towards the zenith, over a sky
@@ -675,14 +735,20 @@ constexpr Glyph kGlyphs[] = {
     {.name = "touch_arrows", .words = "touch", .color = T::kLight, .draw = DrawTouchArrows, .square = true,
      .plate = true},
     {.name = "phone_tilt", .words = "tilt", .color = T::kLight, .draw = DrawPhoneTilt, .square = true, .plate = true},
+    // The menus' icons.
+    {.name = "lock", .words = "lock, locked, padlock", .color = T::kLight, .draw = DrawLock, .square = true},
+    {.name = "gear", .words = "settings, gear", .color = T::kLight, .draw = DrawGear, .square = true, .plate = true},
+    {.name = "speaker", .words = "sound, speaker", .color = T::kLight, .draw = DrawSpeaker, .square = true},
+    {.name = "note", .words = "music, note", .color = T::kLight, .draw = DrawNote, .square = true},
+    {.name = "vibrate", .words = "vibration, vibrate", .color = T::kLight, .draw = DrawVibrate, .square = true},
+    {.name = "outline", .words = "outline, hover, highlight", .color = T::kGold, .draw = DrawOutline},
     // Mode, environment and level selection.
     {.name = "one_way", .words = "one way", .color = T::kLight, .draw = DrawOneWay, .square = true},
     {.name = "two_way", .words = "two way", .color = T::kLight, .draw = DrawTwoWay, .square = true},
     {.name = "stopwatch", .words = "stopwatch", .color = T::kLight, .draw = DrawStopwatch, .square = true},
     {.name = "passenger_stop", .words = "passenger", .color = T::kLight, .draw = DrawPassengerStop, .square = true},
     {.name = "police_car", .words = "police", .color = T::kLight, .draw = DrawPoliceCar, .square = true},
-    {.name = "locked_tile", .words = "level locked", .color = {0.62f, 0.68f, 0.8f, 1.0f}, .draw = DrawLockedTile},
-    {.name = "padlock", .words = "padlock", .color = T::kLight, .draw = DrawPadlock, .square = true},
+    {.name = "unopened_tile", .words = "unopened", .color = {0.62f, 0.68f, 0.8f, 1.0f}, .draw = DrawLockedTile},
     {.name = "haze", .words = "haze", .color = T::kLight, .draw = DrawHaze},
     {.name = "road_view", .words = "road view", .color = {0.3f, 0.58f, 0.25f, 1.0f}, .draw = DrawRoadView},
     {.name = "greenland_scenery", .words = "greenland scenery", .color = {0.2f, 0.5f, 0.18f, 1.0f},

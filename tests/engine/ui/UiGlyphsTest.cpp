@@ -52,7 +52,8 @@ TEST(UiThemeTest, SpriteNamesPickTheirGlyphByWholeWords) {
         {"steering", "wheel"},
         {"touch", "touch_arrows"},
         {"tilt", "phone_tilt"},
-        {"buy_locked", "rect"},
+        {"buy_locked", "lock"},
+        {"offer_unlockable", "rect"},
         // A word inside another word selects nothing.
         {"sidebar", "rect"},
         {"toolbar_bg", "rect"},

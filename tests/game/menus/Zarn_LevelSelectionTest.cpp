@@ -108,7 +108,7 @@ protected:
         }
 
         ui.defaultImage = "level_button";
-        ui.lockedImage = "level_locked";
+        ui.lockedImage = "level_unopened";
         ui.normalLevelPanel = Object("Normal");
         ui.specialLevelPanel = Object("Special", nullptr, false);
         ui.eventsBtn = Object("EventsTab");
@@ -377,7 +377,7 @@ TEST_F(LevelSelectionTest, TheGridOpensAsManyLevelsAsAreUnlocked) {
             EXPECT_EQ(b->interactable(), open) << i;
             EXPECT_EQ(number->text, std::to_string(i + 1));
             EXPECT_EQ(number->enabled(), open) << i;
-            EXPECT_EQ(b->gameObject()->GetComponent<engine::Image>()->sprite, open ? "level_button" : "level_locked") << i;
+            EXPECT_EQ(b->gameObject()->GetComponent<engine::Image>()->sprite, open ? "level_button" : "level_unopened") << i;
         }
         EXPECT_FALSE(c->normalLevelProps[static_cast<std::size_t>(unlocked)].gamelLevel->Click());
         EXPECT_EQ(c->selectedLevel, 0);
