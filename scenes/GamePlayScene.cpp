@@ -27,6 +27,7 @@
 #include "game/gameplay/Zarn_GameController.h"
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
+#include "scenes/SoundParts.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/ClockPickupProps.h"
@@ -126,13 +127,7 @@ struct Builder {
 
     engine::AudioSource* Source(Transform& parent, const char* name, std::string_view clip, float volume = 1.0f,
                                 bool loop = false, bool playOnAwake = false) const {
-        GameObject* g = s.CreateGameObject(name, &parent);
-        auto* source = g->AddComponent<engine::AudioSource>();
-        source->clip = engine::ClipLibrary::Shared().Get(clip);
-        source->volume = volume;
-        source->loop = loop;
-        source->playOnAwake = playOnAwake;
-        return source;
+        return AddAudioSource(s, parent, name, clip, volume, loop, playOnAwake);
     }
 };
 
