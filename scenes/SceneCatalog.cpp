@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/LevelSelectionScene.h"
 
 #include <utility>
 
@@ -12,6 +13,7 @@ void RegisterAllScenes() {
         if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::RegisterScene(name, std::move(builder));
     };
     add(kGamePlayScene, BuildGamePlayScene);
+    add(kLevelSelectionScene, BuildLevelSelectionScene);
 }
 
 } // namespace scenes

@@ -608,9 +608,9 @@ void DrawRoadView(UiPen& p, const Rect& r, const Vec4& color) {
 
 // Round trees on rolling hills.
 void DrawGreenlandScenery(UiPen& p, const Rect& r, const Vec4& color) {
-    for (float x : {-0.1f, 0.45f}) {
+    for (float x : {0.0f, 0.42f}) {
         p.Clear();
-        p.Ellipse({r.x + r.width * x, r.y - r.height * 0.4f, r.width * 0.7f, r.height * 0.8f}, 0.0f, kPi, 24, false);
+        p.Ellipse({r.x + r.width * x, r.y - r.height * 0.4f, r.width * 0.58f, r.height * 0.8f}, 0.0f, kPi, 24, false);
         p.Fill(Scaled(color, 0.8f), true);
     }
     for (const Vec2& t : {Vec2{0.12f, 0.0f}, Vec2{0.3f, 0.1f}, Vec2{0.74f, 0.05f}, Vec2{0.9f, 0.0f}}) {
@@ -669,10 +669,10 @@ void DrawDesertScenery(UiPen& p, const Rect& r, const Vec4& color) {
     p.Clear();
     p.Ellipse({r.x + r.width * 0.7f, r.y + r.height * 0.45f, side * 0.32f, side * 0.32f}, 0.0f, 2.0f * kPi, 24, false);
     p.Fill(Vec4(1.0f, 0.9f, 0.6f, 0.9f * color.w), true);
-    for (float x : {-0.15f, 0.35f}) {
+    for (float x : {0.0f, 0.4f}) {
         p.Clear();
-        p.Ellipse({r.x + r.width * x, r.y - r.height * 0.25f, r.width * 0.8f, r.height * 0.6f}, 0.0f, kPi, 24, false);
-        p.Fill(x < 0.0f ? color : Scaled(color, 0.9f), true);
+        p.Ellipse({r.x + r.width * x, r.y - r.height * 0.25f, r.width * 0.6f, r.height * 0.6f}, 0.0f, kPi, 24, false);
+        p.Fill(x > 0.0f ? color : Scaled(color, 0.9f), true);
     }
     const Vec4 cactus{0.3f, 0.52f, 0.25f, color.w};
     RoundPart(p, r, 0.22f, 0.0f, 0.05f, 0.5f, side * 0.02f);
