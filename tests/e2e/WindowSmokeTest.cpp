@@ -28,11 +28,11 @@
 #include "scenes/SceneCatalog.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenDesc.h"
+#include "support/Pictures.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -49,26 +49,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::RgbImage;
 using engine::Vec3;
-
-// Every picture here is made without a display: SDL's offscreen driver gives a real GL context
-// through EGL. Only a machine with no GL at all skips, and says so.
-const std::string& NoGlReason() {
-    static const std::string reason = [] {
-        engine::WindowDesc d;
-        d.offscreen = true;
-        d.width = 64;
-        d.height = 64;
-        std::string error;
-        auto window = engine::Window::Create(d, error);
-        return window ? std::string() : "no OpenGL 3.3 context can be created here: " + error;
-    }();
-    return reason;
-}
-
-#define REQUIRE_GL()                                           \
-    do {                                                       \
-        if (!NoGlReason().empty()) GTEST_SKIP() << NoGlReason(); \
-    } while (0)
+using testing_support::ColourCount;
+using testing_support::LoadPng;
+using testing_support::Pixel;
 
 struct TempDir {
     fs::path path = engine::DataDir::MakeTemp("busrun-window-test-");
@@ -77,30 +60,6 @@ struct TempDir {
         fs::remove_all(path, ec);
     }
 };
-
-bool LoadPng(const fs::path& file, RgbImage& out) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
-    if (!data) return false;
-    out.width = w;
-    out.height = h;
-    out.rgb.assign(data, data + static_cast<std::size_t>(w) * h * 3);
-    stbi_image_free(data);
-    return true;
-}
-
-std::array<int, 3> Pixel(const RgbImage& img, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * img.width + x) * 3;
-    return {img.rgb[i], img.rgb[i + 1], img.rgb[i + 2]};
-}
-
-// Distinct colours at 5 bits a channel: a picture has hundreds, a cleared screen one.
-std::size_t ColourCount(const RgbImage& img) {
-    std::set<int> colours;
-    for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3)
-        colours.insert((img.rgb[i] >> 3) << 10 | (img.rgb[i + 1] >> 3) << 5 | (img.rgb[i + 2] >> 3));
-    return colours.size();
-}
 
 // The pixels of a screen rectangle (top-left origin), shrunk by `inset` on every side.
 RgbImage Crop(const RgbImage& img, const engine::Rect& r, int inset) {

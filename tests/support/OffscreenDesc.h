@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/runtime/Window.h"
 #include "engine/runtime/WindowedRunner.h"
 
 #include <filesystem>
+#include <string>
 
 namespace testing_support {
 
@@ -20,4 +22,25 @@ inline engine::WindowedDesc OffscreenDesc(const std::filesystem::path& dataDir, 
     return d;
 }
 
+// Pictures are made without a display: SDL's offscreen driver gives a real GL context through
+// EGL. Empty when one can be made; else why not, for a test to skip with.
+inline const std::string& NoGlReason() {
+    static const std::string reason = [] {
+        engine::WindowDesc d;
+        d.offscreen = true;
+        d.width = 64;
+        d.height = 64;
+        std::string error;
+        auto window = engine::Window::Create(d, error);
+        return window ? std::string() : "no OpenGL 3.3 context can be created here: " + error;
+    }();
+    return reason;
+}
+
 } // namespace testing_support
+
+// Only a machine with no GL at all skips, and says so.
+#define REQUIRE_GL()                                                                                     \
+    do {                                                                                                 \
+        if (!testing_support::NoGlReason().empty()) GTEST_SKIP() << testing_support::NoGlReason();       \
+    } while (0)
