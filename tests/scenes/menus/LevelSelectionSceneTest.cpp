@@ -7,7 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "game/ads/AdsRemoteConfigManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
@@ -115,6 +117,30 @@ TEST_F(LevelSelectionScene, PoliceChaseIsLockedUntilItsVideoThenItsCardPlaysIt) 
     EXPECT_EQ(GameManager::Instance().selectedMode, 4);
     EXPECT_EQ(engine::Prefs::GetInt("PoliceChase", 0), 1);
     EXPECT_TRUE(Shown("EnvironmentSelection"));
+}
+
+TEST_F(LevelSelectionScene, RemotePositionsReorderTheModeCardsOnScreen) {
+    auto x = [](const char* card) {
+        return UiInput::Find(card)->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+    };
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_LT(x("OneWayBtn"), x("TwoWayBtn"));
+    EXPECT_LT(x("PickupBtn"), x("PoliceChaseBtn"));
+
+    // The remote switches live for the whole run, beside the scenes.
+    GameObject* keeper = runner->world().activeScene().CreateGameObject("RemoteConfig");
+    auto* remote = keeper->AddComponent<game::AdsRemoteConfigManager>();
+    engine::DontDestroyOnLoad(keeper);
+    remote->OneWay = 4;
+    remote->TwoWay = 3;
+    remote->Time = 2;
+    remote->Pickup = 1;
+    remote->PoliceChase = 0;
+    runner->RunFrames(1);   // it wakes and is kept
+    ASSERT_EQ(game::AdsRemoteConfigManager::Instance(), remote);
+    ASSERT_NE(Open(), nullptr);
+    const char* const shown[] = {"PoliceChaseBtn", "PickupBtn", "TimeBtn", "TwoWayBtn", "OneWayBtn"};
+    for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(x(shown[i]), x(shown[i + 1])) << shown[i];
 }
 
 TEST_F(LevelSelectionScene, PickUpShowsTheTurnHintAndLeavesThroughTheMiddleScene) {
