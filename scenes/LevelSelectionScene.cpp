@@ -40,9 +40,10 @@ using namespace level_selection_scene;
 namespace {
 
 constexpr SpecialLevelEntry kSpecialLevels[] = {
-    {false, UnlockType::none, 0},         {true, UnlockType::withCoins, 500},  {true, UnlockType::withCoins, 1000},
-    {true, UnlockType::withCoins, 1500},  {true, UnlockType::withCoins, 2500}, {true, UnlockType::withCoins, 4000},
-    {true, UnlockType::withCoins, 6000},  {true, UnlockType::withCoins, 9000},
+    {false, UnlockType::none, 0},        {true, UnlockType::withCoins, 500},
+    {true, UnlockType::withCoins, 1000}, {true, UnlockType::withCoins, 1500},
+    {true, UnlockType::withCoins, 2500}, {true, UnlockType::withCoins, 4000},
+    {true, UnlockType::withCoins, 6000}, {true, UnlockType::withCoins, 9000},
 };
 
 // The mode cards in the scene's order; remote positions may reorder them.
@@ -55,10 +56,13 @@ struct ModeCard {
     Ref<GameObject> LevelSelectionUI::*slot;
 };
 constexpr ModeCard kModeCards[] = {
-    {game::kOneWay, "OneWayBtn", "ONE WAY", "mode_one_way", "Every lane runs your way", &LevelSelectionUI::OneWay},
-    {game::kTwoWay, "TwoWayBtn", "TWO WAY", "mode_two_way", "Oncoming traffic on the left", &LevelSelectionUI::TwoWay},
+    {game::kOneWay, "OneWayBtn", "ONE WAY", "mode_one_way", "Every lane runs your way",
+     &LevelSelectionUI::OneWay},
+    {game::kTwoWay, "TwoWayBtn", "TWO WAY", "mode_two_way", "Oncoming traffic on the left",
+     &LevelSelectionUI::TwoWay},
     {game::kTimeMode, "TimeBtn", "TIME", "mode_stopwatch", "Beat the clock", &LevelSelectionUI::Time},
-    {game::kPickUpMode, "PickupBtn", "PICK UP", "mode_passenger", "Stop for your passengers", &LevelSelectionUI::Pickup},
+    {game::kPickUpMode, "PickupBtn", "PICK UP", "mode_passenger", "Stop for your passengers",
+     &LevelSelectionUI::Pickup},
     {game::kPoliceChase, "PoliceChaseBtn", "POLICE CHASE", "mode_police", "Outrun the patrol car",
      &LevelSelectionUI::PoliceChase},
 };
@@ -107,7 +111,8 @@ struct Builder {
         if (sound)
             button->onClick.AddListener([l = self, sound] {
                 if (Zarn_LevelSelection* z = l.get())
-                    if (engine::AudioSource* a = (z->soundProps.*sound).get(); a && a->isActiveAndEnabled()) a->Play();
+                    if (engine::AudioSource* a = (z->soundProps.*sound).get(); a && a->isActiveAndEnabled())
+                        a->Play();
             });
         button->onClick.AddListener(std::move(action));
     }
@@ -119,8 +124,8 @@ struct Builder {
         return t;
     }
 
-    engine::AudioSource* Source(Transform& parent, const char* name, std::string_view clip, float volume = 1.0f,
-                                bool loop = false, bool playOnAwake = false) const {
+    engine::AudioSource* Source(Transform& parent, const char* name, std::string_view clip,
+                                float volume = 1.0f, bool loop = false, bool playOnAwake = false) const {
         return AddAudioSource(s, parent, name, clip, volume, loop, playOnAwake);
     }
 };
@@ -145,19 +150,22 @@ void BuildModePanel(Builder& b, Transform& content) {
     Transform& p = panel->transform();
     Heading(b.s, p, "ModeHeading", "CHOOSE A MODE");
     b.Muted(p, "ModeHint", "Five ways to ride the highway", {{0.5f, 0.5f}, {0, 300}, {1200, 60}}, 38);
-    Button* back = ui::MakeButton(b.s, p, "BackBtn", "", {{0.0f, 1.0f}, {110, -70}, {104, 104}}, "arrow_left");
+    Button* back =
+        ui::MakeButton(b.s, p, "BackBtn", "", {{0.0f, 1.0f}, {110, -70}, {104, 104}}, "arrow_left");
     back->cancelsPanel = true;
     b.Bind(back, &game::LevelSelection_Sounds::backBtnSFX, b.Op(&Zarn_LevelSelection::BackBtn));
 
     GameObject* row = ui::Group(b.s, p, "ModeCards", {{0.5f, 0.5f}, {0, -40}, {1800, 520}});
     row->AddComponent<RowLayout>()->spacing = 30.0f;
     for (const ModeCard& m : kModeCards) {
-        menu::Card card = menu::AddCard(b.s, row->transform(), m.name, m.caption, m.picture, {{0.5f, 0.5f}, {0, 0}, {320, 500}});
+        menu::Card card = menu::AddCard(b.s, row->transform(), m.name, m.caption, m.picture,
+                                        {{0.5f, 0.5f}, {0, 0}, {320, 500}});
         card.caption->fontSize = 44;
         card.caption->rectTransform()->anchoredPosition.y = 92.0f;
         b.Muted(card.button->transform(), "Line", m.line, {{0.5f, 0.0f}, {0, 40}, {300, 40}}, 24);
         b.c->levelSelectionUI.*m.slot = card.button->gameObject();
-        b.Bind(card.button, &game::LevelSelection_Sounds::selectionBtnSFX, b.Op(&Zarn_LevelSelection::SelectMode, m.mode));
+        b.Bind(card.button, &game::LevelSelection_Sounds::selectionBtnSFX,
+               b.Op(&Zarn_LevelSelection::SelectMode, m.mode));
         if (m.mode == game::kPoliceChase) {
             Text* hint = ui::Label(b.s, card.lock->transform(), "UnlockHint", "WATCH A VIDEO\nTO UNLOCK",
                                    {{0.5f, 0.5f}, {0, -60}, {300, 90}}, 30);
@@ -179,7 +187,8 @@ void Landscape(Builder& b, Image& picture, int env) {
     const Vec2 size = picture.rectTransform()->sizeDelta;
     const float horizon = size.y * 0.42f;
     auto layer = [&](const char* name, std::string sprite, float bottom, float height, const Vec4& color) {
-        Image* i = ui::Picture(b.s, t, name, std::move(sprite), {{0.5f, 0.0f}, {0, bottom + height * 0.5f}, {size.x, height}});
+        Image* i = ui::Picture(b.s, t, name, std::move(sprite),
+                               {{0.5f, 0.0f}, {0, bottom + height * 0.5f}, {size.x, height}});
         i->color = color;
         i->raycastTarget = false;
     };
@@ -194,9 +203,11 @@ void BuildEnvironmentCards(Builder& b, Transform& p) {
         const float x = env % 2 == 0 ? 150.0f : 690.0f;
         const float y = env < 2 ? 150.0f : -250.0f;
         const std::string caption = Upper(b.content.environments[static_cast<std::size_t>(env)].name);
-        menu::Card card = menu::AddCard(b.s, p, kEnvironmentButtons[env], caption, "", {{0.5f, 0.5f}, {x, y}, {520, 380}});
+        menu::Card card =
+            menu::AddCard(b.s, p, kEnvironmentButtons[env], caption, "", {{0.5f, 0.5f}, {x, y}, {520, 380}});
         Landscape(b, *card.picture, env);
-        b.Bind(card.button, &game::LevelSelection_Sounds::selectionBtnSFX, b.Op(&Zarn_LevelSelection::setBtnIndx, env));
+        b.Bind(card.button, &game::LevelSelection_Sounds::selectionBtnSFX,
+               b.Op(&Zarn_LevelSelection::setBtnIndx, env));
         b.c->EnvModes.push_back(card.button);
         b.c->LockedImg.push_back(card.lock);
 
@@ -204,12 +215,15 @@ void BuildEnvironmentCards(Builder& b, Transform& p) {
         Image* play = ui::Picture(b.s, t, "Play", "round_badge", {{1.0f, 0.0f}, {-66, 150}, {96, 96}});
         play->color = UiTheme::kAccent;
         play->raycastTarget = false;
-        ui::Picture(b.s, play->transform(), "PlayIcon", "icon_play", {{0.5f, 0.5f}, {4, 0}, {54, 54}})->raycastTarget = false;
+        ui::Picture(b.s, play->transform(), "PlayIcon", "icon_play", {{0.5f, 0.5f}, {4, 0}, {54, 54}})
+            ->raycastTarget = false;
         ui.play.push_back(play->gameObject());
         Image* buy = ui::Picture(b.s, t, "Buy", "buy_button", {{1.0f, 0.0f}, {-136, 140}, {210, 64}});
         buy->raycastTarget = false;
-        ui::Picture(b.s, buy->transform(), "VideoIcon", "icon_play", {{0.0f, 0.5f}, {34, 0}, {40, 40}})->raycastTarget = false;
-        ui::Label(b.s, buy->transform(), "Caption", "UNLOCK", {{0.5f, 0.5f}, {22, 0}, {150, 56}}, 28)->color = kDarkText;
+        ui::Picture(b.s, buy->transform(), "VideoIcon", "icon_play", {{0.0f, 0.5f}, {34, 0}, {40, 40}})
+            ->raycastTarget = false;
+        ui::Label(b.s, buy->transform(), "Caption", "UNLOCK", {{0.5f, 0.5f}, {22, 0}, {150, 56}}, 28)->color =
+            kDarkText;
         ui.buy.push_back(buy->gameObject());
         play->gameObject()->SetActive(false);
         buy->gameObject()->SetActive(false);
@@ -222,7 +236,8 @@ void BuildEnvironmentPanel(Builder& b, Transform& content) {
     Transform& p = panel->transform();
     Heading(b.s, p, "EnvironmentHeading", "LEVEL AND ROAD");
     // Back to the modes; the screen's own back button leaves for the vehicle selection.
-    Button* modes = ui::MakeButton(b.s, p, "ModesBtn", "", {{0.0f, 1.0f}, {110, -70}, {104, 104}}, "arrow_left");
+    Button* modes =
+        ui::MakeButton(b.s, p, "ModesBtn", "", {{0.0f, 1.0f}, {110, -70}, {104, 104}}, "arrow_left");
     modes->cancelsPanel = true;
     b.Bind(modes, &game::LevelSelection_Sounds::backBtnSFX, [l = b.self] {
         if (Zarn_LevelSelection* z = l.get()) {
@@ -241,7 +256,8 @@ void MessagePanel(Builder& b, Transform& canvas, const char* name, const char* o
                   const char* text, Ref<GameObject>& slot) {
     GameObject* panel = ui::Panel(b.s, canvas, name, Vec4(0.0f, 0.0f, 0.0f, 0.7f), false);
     Transform& box = ui::PanelBox(b.s, *panel, {900, 520})->transform();
-    ui::Picture(b.s, box, "MessageCard", "message_card", {{0.5f, 0.5f}, {0, 0}, {900, 520}})->raycastTarget = false;
+    ui::Picture(b.s, box, "MessageCard", "message_card", {{0.5f, 0.5f}, {0, 0}, {900, 520}})->raycastTarget =
+        false;
     ui::Picture(b.s, box, "Icon", icon, {{0.5f, 0.5f}, {0, 120}, {130, 130}})->raycastTarget = false;
     ui::Label(b.s, box, "Message", text, {{0.5f, 0.5f}, {0, -20}, {820, 80}}, 52)->color = UiTheme::kGold;
     Button* ok = ui::MakeButton(b.s, box, okName, "OK", {{0.5f, 0.5f}, {0, -170}, {300, 100}});
@@ -276,17 +292,21 @@ void BuildSettings(Builder& b, const menu::MenuScreen& screen) {
         m->on = on;
         m->off = off;
     };
-    mark("VibrationMark", [] { return game::SaveData::Instance().isVibration; }, sp.vibrationOn, sp.vibrationOff);
-    mark("ControlsSideMark", [] { return game::SaveData::Instance().isRightControls; }, sp.rightControlsMark,
-         sp.leftControlsMark);
+    mark(
+        "VibrationMark", [] { return game::SaveData::Instance().isVibration; }, sp.vibrationOn,
+        sp.vibrationOff);
+    mark(
+        "ControlsSideMark", [] { return game::SaveData::Instance().isRightControls; }, sp.rightControlsMark,
+        sp.leftControlsMark);
 }
 
 void BuildRotateHint(Builder& b, Transform& canvas) {
     GameObject* panel = ui::Panel(b.s, canvas, "RotateScreen", Vec4(0.04f, 0.05f, 0.09f, 0.96f), false);
     Transform& box = ui::PanelBox(b.s, *panel, {1000, 600})->transform();
-    ui::Picture(b.s, box, "TurnIcon", "icon_tilt", {{0.5f, 0.5f}, {0, 110}, {240, 240}})->raycastTarget = false;
-    ui::Label(b.s, box, "RotateText", "ROTATE YOUR SCREEN", {{0.5f, 0.5f}, {0, -80}, {1000, 100}}, 72)->color =
-        UiTheme::kLight;
+    ui::Picture(b.s, box, "TurnIcon", "icon_tilt", {{0.5f, 0.5f}, {0, 110}, {240, 240}})->raycastTarget =
+        false;
+    ui::Label(b.s, box, "RotateText", "ROTATE YOUR SCREEN", {{0.5f, 0.5f}, {0, -80}, {1000, 100}}, 72)
+        ->color = UiTheme::kLight;
     b.Muted(box, "RotateHint", "Pick up runs in portrait", {{0.5f, 0.5f}, {0, -170}, {900, 60}}, 40);
     b.c->RotateScreen = panel;
 }
@@ -306,16 +326,18 @@ void BuildLevelSelectionScene(Scene& scene) {
     Transform& canvas = screen.canvas->transform();
     Transform& content = *screen.content;
     menu::TopBar bar = menu::AddTopBar(scene, content, "");
-    bar.title->gameObject()->SetActive(false);   // each panel has its own heading
+    bar.title->gameObject()->SetActive(false); // each panel has its own heading
     b.c->levelSelectionUI.totalCoins = bar.coins;
 
     BuildModePanel(b, content);
     BuildEnvironmentPanel(b, content);
     LevelSelectionUI& ui = b.c->levelSelectionUI;
     ui.noInternet = menu::AddNotice(scene, content, "noInternet", "NO VIDEO AVAILABLE RIGHT NOW",
-                                    {{0.5f, 0.0f}, {0, 60}, {1000, 90}}).root;
+                                    {{0.5f, 0.0f}, {0, 60}, {1000, 90}})
+                        .root;
     ui.noInternetMode = menu::AddNotice(scene, content, "noInternetMode", "NO VIDEO AVAILABLE RIGHT NOW",
-                                        {{0.5f, 0.0f}, {0, 60}, {1000, 90}}).root;
+                                        {{0.5f, 0.0f}, {0, 60}, {1000, 90}})
+                            .root;
 
     MessagePanel(b, canvas, "EnvironmentUnlockPanel", "EnvUnlockedOkBtn", "icon_check", "ROAD UNLOCKED!",
                  ui.EnvironmentUnlockPanel);

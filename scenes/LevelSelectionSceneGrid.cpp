@@ -85,30 +85,38 @@ Button* SpecialLevelButton(Scene& s, Transform& parent, Zarn_LevelSelection& c, 
     Button* b = ui::MakeButton(s, parent, "Event" + number + "Btn", "", place, kLevelSprite);
     const float side = place.size.x;
 
-    Button* overlay = ui::MakeButton(s, b->transform(), "Event" + number + "UnlockBtn", "", {kCentre, {0, 0}, place.size},
-                                     "rect");
+    Button* overlay = ui::MakeButton(s, b->transform(), "Event" + number + "UnlockBtn", "",
+                                     {kCentre, {0, 0}, place.size}, "rect");
     overlay->gameObject()->GetComponent<Image>()->color = kShade;
-    overlay->onClick.AddListener(Call(Ref<Zarn_LevelSelection>(&c), [i](Zarn_LevelSelection& z) { z.UnlockBtn(i); }));
-    Image* tag = ui::Picture(s, overlay->transform(), "CoinTag", "rect", {{0.5f, 0.0f}, {0, side * 0.2f}, {side - 10, side * 0.32f}});
+    overlay->onClick.AddListener(
+        Call(Ref<Zarn_LevelSelection>(&c), [i](Zarn_LevelSelection& z) { z.UnlockBtn(i); }));
+    Image* tag = ui::Picture(s, overlay->transform(), "CoinTag", "rect",
+                             {{0.5f, 0.0f}, {0, side * 0.2f}, {side - 10, side * 0.32f}});
     tag->color = kTag;
     tag->raycastTarget = false;
-    Text* price = ui::Label(s, tag->transform(), "Price", "0", {kCentre, {side * 0.12f, 0}, {side * 0.7f, side * 0.3f}},
-                            static_cast<int>(side * 0.2f));
+    Text* price =
+        ui::Label(s, tag->transform(), "Price", "0", {kCentre, {side * 0.12f, 0}, {side * 0.7f, side * 0.3f}},
+                  static_cast<int>(side * 0.2f));
     price->color = UiTheme::kGold;
-    ui::Picture(s, tag->transform(), "CoinIcon", "icon_coin", {{0.0f, 0.5f}, {side * 0.15f, 0}, {side * 0.2f, side * 0.2f}})
+    ui::Picture(s, tag->transform(), "CoinIcon", "icon_coin",
+                {{0.0f, 0.5f}, {side * 0.15f, 0}, {side * 0.2f, side * 0.2f}})
         ->raycastTarget = false;
-    Text* soon = ui::Label(s, overlay->transform(), "Soon", "SOON", {kCentre, {0, -side * 0.28f}, {side, side * 0.25f}},
-                           static_cast<int>(side * 0.18f));
+    Text* soon =
+        ui::Label(s, overlay->transform(), "Soon", "SOON",
+                  {kCentre, {0, -side * 0.28f}, {side, side * 0.25f}}, static_cast<int>(side * 0.18f));
     soon->color = kMuted;
-    ui::Picture(s, overlay->transform(), "LockIcon", "icon_lock", {kCentre, {0, side * 0.16f}, {side * 0.36f, side * 0.36f}})
+    ui::Picture(s, overlay->transform(), "LockIcon", "icon_lock",
+                {kCentre, {0, side * 0.16f}, {side * 0.36f, side * 0.36f}})
         ->raycastTarget = false;
 
     // The face shows once the level is open; until then the overlay is all there is to see.
     GameObject* face = ui::Group(s, b->transform(), "Face", {kCentre, {0, 0}, place.size});
-    ui::Picture(s, face->transform(), "Star", "icon_star", {kCentre, {0, side * 0.12f}, {side * 0.42f, side * 0.42f}})
+    ui::Picture(s, face->transform(), "Star", "icon_star",
+                {kCentre, {0, side * 0.12f}, {side * 0.42f, side * 0.42f}})
         ->raycastTarget = false;
-    Text* label = ui::Label(s, face->transform(), "Number", number, {kCentre, {0, -side * 0.26f}, {side, side * 0.3f}},
-                            static_cast<int>(side * 0.22f));
+    Text* label =
+        ui::Label(s, face->transform(), "Number", number, {kCentre, {0, -side * 0.26f}, {side, side * 0.3f}},
+                  static_cast<int>(side * 0.22f));
     label->color = Vec4(0.1f, 0.1f, 0.1f, 1.0f);
     auto* mark = b->gameObject()->AddComponent<menu::StateMark>();
     mark->state = [button = Ref<Button>(b)] { return button && button->interactable(); };
@@ -122,7 +130,8 @@ void RowLayout::Arrange() {
     const Transform& row = transform();
     float width = 0.0f;
     for (const Transform* child : row.children())
-        if (const auto* rect = child->gameObject()->GetComponent<engine::RectTransform>()) width += rect->sizeDelta.x;
+        if (const auto* rect = child->gameObject()->GetComponent<engine::RectTransform>())
+            width += rect->sizeDelta.x;
     width += spacing * static_cast<float>(std::max(0, row.childCount() - 1));
     float x = -width * 0.5f;
     for (const Transform* child : row.children()) {
@@ -134,8 +143,8 @@ void RowLayout::Arrange() {
 }
 
 Text* Heading(Scene& scene, Transform& parent, std::string name, std::string text) {
-    Text* t = ui::Label(scene, parent, std::move(name), std::move(text), {{0.0f, 1.0f}, {590, -70}, {760, 100}}, 64,
-                        TextAnchor::MiddleLeft);
+    Text* t = ui::Label(scene, parent, std::move(name), std::move(text),
+                        {{0.0f, 1.0f}, {590, -70}, {760, 100}}, 64, TextAnchor::MiddleLeft);
     t->color = UiTheme::kLight;
     return t;
 }
@@ -165,11 +174,12 @@ void BuildLevelGrid(Scene& s, Transform& parent, Zarn_LevelSelection& c, std::sp
     GameObject* normal = ui::Group(s, t, "NormalLevels", {kCentre, {0, 0}, {780, 840}});
     GridTitle(s, normal->transform(), "LevelsTitle", "LEVELS");
     for (int i = 0; i < levelCount; ++i) {
-        Button* b = ui::MakeButton(s, normal->transform(), "Level" + std::to_string(i + 1) + "Btn", std::to_string(i + 1),
-                                   Cell(i, levelCount), kLevelSprite);
+        Button* b = ui::MakeButton(s, normal->transform(), "Level" + std::to_string(i + 1) + "Btn",
+                                   std::to_string(i + 1), Cell(i, levelCount), kLevelSprite);
         c.normalLevelProps.push_back({b});
     }
-    Text* picked = ui::Label(s, normal->transform(), "SelectedLevelText", "LEVEL 1", {kCentre, {0, -300}, {740, 60}}, 40);
+    Text* picked = ui::Label(s, normal->transform(), "SelectedLevelText", "LEVEL 1",
+                             {kCentre, {0, -300}, {740, 60}}, 40);
     picked->color = UiTheme::kGold;
     auto* readout = normal->AddComponent<SelectedLevelText>();
     readout->controller = self;
@@ -211,14 +221,18 @@ void BuildUnlockPanel(Scene& s, Transform& canvas, Zarn_LevelSelection& c) {
     plate->sprite = "unlock_card";
     Transform& t = box->transform();
     // The order of the first three children is what the controller reads.
-    ui::Label(s, t, "UnlockTitle", "UNLOCK EVENT LEVEL", {kCentre, {0, 220}, {900, 90}}, 60)->color = UiTheme::kLight;
+    ui::Label(s, t, "UnlockTitle", "UNLOCK EVENT LEVEL", {kCentre, {0, 220}, {900, 90}}, 60)->color =
+        UiTheme::kLight;
     Button* buy = ui::MakeButton(s, t, "BuyWithCoinsBtn", "0", {kCentre, {0, -20}, {420, 110}});
-    ui::Picture(s, buy->transform(), "CoinIcon", "icon_coin", {{0.0f, 0.5f}, {60, 0}, {70, 70}})->raycastTarget = false;
+    ui::Picture(s, buy->transform(), "CoinIcon", "icon_coin", {{0.0f, 0.5f}, {60, 0}, {70, 70}})
+        ->raycastTarget = false;
     buy->onClick.AddListener(Call(self, [](Zarn_LevelSelection& z) { z.PurchaseWithCoins(); }));
-    ui::Label(s, t, "UnlockNote", "OPENS WITH YOUR PROGRESS", {kCentre, {0, 40}, {900, 60}}, 36)->color = kMuted;
-    ui::Label(s, t, "UnlockLine", "Open the next event level for coins", {kCentre, {0, 130}, {900, 60}}, 36)->color =
+    ui::Label(s, t, "UnlockNote", "OPENS WITH YOUR PROGRESS", {kCentre, {0, 40}, {900, 60}}, 36)->color =
         kMuted;
-    Text* notEnough = ui::Label(s, t, "NotEnoughCoins", "NOT ENOUGH COINS", {kCentre, {0, -120}, {900, 60}}, 40);
+    ui::Label(s, t, "UnlockLine", "Open the next event level for coins", {kCentre, {0, 130}, {900, 60}}, 36)
+        ->color = kMuted;
+    Text* notEnough =
+        ui::Label(s, t, "NotEnoughCoins", "NOT ENOUGH COINS", {kCentre, {0, -120}, {900, 60}}, 40);
     notEnough->color = UiTheme::kRed;
     notEnough->SetEnabled(false);
     Button* cancel = ui::MakeButton(s, t, "CancelUnlockBtn", "CANCEL", {kCentre, {0, -230}, {300, 96}});

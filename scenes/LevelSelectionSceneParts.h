@@ -3,10 +3,10 @@
 // Shared by the source files of the selection screen's builder only.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Ref.h"
 #include "scenes/LevelEntry.h"
 #include "scenes/LevelSelectionScene.h"
 
@@ -35,7 +35,7 @@ class SelectedLevelText : public engine::Behaviour {
 public:
     engine::Ref<game::Zarn_LevelSelection> controller;
     engine::Ref<engine::Text> text;
-    std::vector<std::string> goals;   // by level
+    std::vector<std::string> goals; // by level
     void LateUpdate() override;
 
 private:

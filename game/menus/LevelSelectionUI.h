@@ -20,8 +20,8 @@ struct LevelSelectionUI {
     engine::Ref<engine::GameObject> loadingPanel;
     engine::Ref<engine::GameObject> EnvironmentUnlockPanel;
     engine::Ref<engine::GameObject> ModeUnlockPanel;
-    engine::Ref<engine::GameObject> noInternet;       // no video to unlock an environment
-    engine::Ref<engine::GameObject> noInternetMode;   // no video to unlock the police chase
+    engine::Ref<engine::GameObject> noInternet; // no video to unlock an environment
+    engine::Ref<engine::GameObject> noInternetMode; // no video to unlock the police chase
     engine::Ref<engine::Text> totalCoins;
     engine::Ref<engine::Slider> loadingSlider;
     engine::Ref<engine::Slider> truckSlider;

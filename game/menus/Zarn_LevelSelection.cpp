@@ -41,7 +41,8 @@ void Zarn_LevelSelection::Start() {
 
     const int level = save.SafeGraphicLevel();
     SetGraphicsQuality(level);
-    for (std::size_t i = 0; i < graphicsIndex.size(); ++i) Show(graphicsIndex[i], static_cast<int>(i) == level);
+    for (std::size_t i = 0; i < graphicsIndex.size(); ++i)
+        Show(graphicsIndex[i], static_cast<int>(i) == level);
     nextIndex = level;
     SetGraphicsPrevious();
     SetGraphicsNext();
@@ -88,8 +89,10 @@ void Zarn_LevelSelection::SetModeCardsRemote() {
     const AdsRemoteConfigManager* remote = AdsRemoteConfigManager::Instance();
     if (!remote) return;
     const std::pair<const Ref<GameObject>*, int> cards[] = {
-        {&levelSelectionUI.OneWay, remote->OneWay}, {&levelSelectionUI.TwoWay, remote->TwoWay},
-        {&levelSelectionUI.Time, remote->Time},     {&levelSelectionUI.Pickup, remote->Pickup},
+        {&levelSelectionUI.OneWay, remote->OneWay},
+        {&levelSelectionUI.TwoWay, remote->TwoWay},
+        {&levelSelectionUI.Time, remote->Time},
+        {&levelSelectionUI.Pickup, remote->Pickup},
         {&levelSelectionUI.PoliceChase, remote->PoliceChase},
     };
     for (const auto& [card, position] : cards)
@@ -109,31 +112,31 @@ void Zarn_LevelSelection::SelectMode(int modeIndex) {
         AnalyticsEvents::SendIfNamed(AnalyticsEvents::ModeSelected(mode), AnalyticsEvents::kCompleted);
     };
     switch (modeIndex) {
-    case kOneWay:
-    case kTwoWay:
-    case kTimeMode:
-        Prefs::SetInt(kScreenModeKey, 0);
-        Prefs::SetInt(kPoliceChaseKey, 0);
-        openEnvironments(modeIndex);
-        break;
-    case kPickUpMode:
-        Prefs::SetInt(kScreenModeKey, 1);
-        Prefs::SetInt(kPoliceChaseKey, 0);
-        session.isPortrait = true;
-        AnalyticsEvents::Send(AnalyticsEvents::kPickMeUpSelected, AnalyticsEvents::kCompleted);
-        // A second tap while the hint shows does not load the scene twice.
-        if (!IsSequenceRunning("SwitchDelay")) StartSequence("SwitchDelay", SwitchDelay());
-        break;
-    case kPoliceChase:
-        if (!PoliceModeUnlocked()) {
-            ShowRewardedVideoUnlockMode();
-            return;
-        }
-        Prefs::SetInt(kPoliceChaseKey, 1);
-        openEnvironments(modeIndex);
-        break;
-    default:
-        break;
+        case kOneWay:
+        case kTwoWay:
+        case kTimeMode:
+            Prefs::SetInt(kScreenModeKey, 0);
+            Prefs::SetInt(kPoliceChaseKey, 0);
+            openEnvironments(modeIndex);
+            break;
+        case kPickUpMode:
+            Prefs::SetInt(kScreenModeKey, 1);
+            Prefs::SetInt(kPoliceChaseKey, 0);
+            session.isPortrait = true;
+            AnalyticsEvents::Send(AnalyticsEvents::kPickMeUpSelected, AnalyticsEvents::kCompleted);
+            // A second tap while the hint shows does not load the scene twice.
+            if (!IsSequenceRunning("SwitchDelay")) StartSequence("SwitchDelay", SwitchDelay());
+            break;
+        case kPoliceChase:
+            if (!PoliceModeUnlocked()) {
+                ShowRewardedVideoUnlockMode();
+                return;
+            }
+            Prefs::SetInt(kPoliceChaseKey, 1);
+            openEnvironments(modeIndex);
+            break;
+        default:
+            break;
     }
 }
 
@@ -161,7 +164,8 @@ void Zarn_LevelSelection::RewardCompletedMode() {
 
 bool Zarn_LevelSelection::EnvironmentLocked(int env) {
     const std::vector<Status>& locks = SaveData::Instance().LevelStatus;
-    return env < 0 || static_cast<std::size_t>(env) >= locks.size() || locks[static_cast<std::size_t>(env)].locked;
+    return env < 0 || static_cast<std::size_t>(env) >= locks.size() ||
+           locks[static_cast<std::size_t>(env)].locked;
 }
 
 void Zarn_LevelSelection::setBtnIndx(int ind) {
@@ -214,13 +218,15 @@ void Zarn_LevelSelection::SelecteEnvironment() {
 }
 
 void Zarn_LevelSelection::setEnvLocks() {
-    for (std::size_t i = 0; i < LockedImg.size(); ++i) Show(LockedImg[i], EnvironmentLocked(static_cast<int>(i)));
+    for (std::size_t i = 0; i < LockedImg.size(); ++i)
+        Show(LockedImg[i], EnvironmentLocked(static_cast<int>(i)));
 }
 
 void Zarn_LevelSelection::setModeLocks() {
     for (std::size_t i = 0; i < EnvModes.size(); ++i) {
         const bool locked = EnvironmentLocked(static_cast<int>(i));
-        if (const Ref<GameObject>* play = At(levelSelectionUI.play, static_cast<int>(i))) Show(*play, !locked);
+        if (const Ref<GameObject>* play = At(levelSelectionUI.play, static_cast<int>(i)))
+            Show(*play, !locked);
         if (const Ref<GameObject>* buy = At(levelSelectionUI.buy, static_cast<int>(i))) Show(*buy, locked);
     }
 }
@@ -241,7 +247,9 @@ void Zarn_LevelSelection::BackBtn() {
     AnalyticsEvents::Send(AnalyticsEvents::kModeSelectionToPlayerSelection, AnalyticsEvents::kCompleted);
 }
 
-void Zarn_LevelSelection::LoadScene(const std::string& sceneToLoad) { StartSequence("LoadNow", LoadNow(sceneToLoad)); }
+void Zarn_LevelSelection::LoadScene(const std::string& sceneToLoad) {
+    StartSequence("LoadNow", LoadNow(sceneToLoad));
+}
 
 engine::Sequence Zarn_LevelSelection::LoadNow(std::string sceneToLoad) {
     const std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(sceneToLoad);

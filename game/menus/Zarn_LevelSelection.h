@@ -27,7 +27,7 @@ public:
     static constexpr const char* kScreenModeKey = "ScreenMode";
     static constexpr const char* kPoliceChaseKey = "PoliceChase";
     static constexpr const char* kPoliceModeLockKey = "PoliceModeLock";
-    static constexpr float kNoticeSeconds = 2.0f;       // real time a "no video" notice stays
+    static constexpr float kNoticeSeconds = 2.0f; // real time a "no video" notice stays
     static constexpr float kRotateScreenSeconds = 1.5f; // scaled time the turn hint shows
     // The tint of the picked level's button and of the others.
     static constexpr engine::Vec4 kSelectedTint{0.0f, 1.0f, 0.0f, 1.0f};
@@ -39,25 +39,25 @@ public:
     std::vector<engine::Ref<engine::GameObject>> graphicsIndex;
     std::vector<engine::Ref<engine::GameObject>> graphicsHover;
     int nextIndex = 0;
-    std::vector<engine::Ref<engine::GameObject>> LockedImg;   // by environment
+    std::vector<engine::Ref<engine::GameObject>> LockedImg; // by environment
     Settings_P settingsProps;
     LevelSelection_Sounds soundProps;
     LevelSelectionUI levelSelectionUI;
     Scenes PreviousScene = Scenes::MyPlayerSelection;
     Scenes NextScene = Scenes::MyGamePlay;
-    int selectedLevel = 0;   // the level picked in the grid, zero-based
+    int selectedLevel = 0; // the level picked in the grid, zero-based
     engine::WaitRealtime initDelay{0.2f};
     engine::Ref<engine::GameObject> RotateScreen;
     engine::Ref<engine::GameObject> modeSelection;
     engine::Ref<engine::GameObject> environmentSelection;
-    std::vector<engine::Ref<engine::Button>> EnvModes;   // by environment
-    engine::Ref<engine::GameObject> PoliceModeLock;      // the police card's lock overlay
-    int btnIndex = 0;                                    // the environment being chosen
+    std::vector<engine::Ref<engine::Button>> EnvModes; // by environment
+    engine::Ref<engine::GameObject> PoliceModeLock; // the police card's lock overlay
+    int btnIndex = 0; // the environment being chosen
 
     // The level grid.
     std::vector<NormalLevelProperties> normalLevelProps;
     std::vector<SpecialLevelProperties> specialLevelProps;
-    int lockedLevelIndex = 0;   // the special level whose unlock panel is open
+    int lockedLevelIndex = 0; // the special level whose unlock panel is open
 
     void Start() override;
     engine::Sequence Init();

@@ -138,14 +138,16 @@ void Zarn_LevelSelection::UnlockBtn(int levelIndex) {
     if (engine::Text* warning = levelSelectionUI.notEnoughCoins.get()) warning->SetEnabled(false);
     const SpecialLevelProperties* level = At(specialLevelProps, levelIndex);
     if (!level) {
-        engine::Log::Warning("Special level " + std::to_string(levelIndex) + " does not exist; no unlock panel");
+        engine::Log::Warning("Special level " + std::to_string(levelIndex) +
+                             " does not exist; no unlock panel");
         return;
     }
     GameObject* options = Child(levelSelectionUI.unlockPanel.get(), 0);
     if (level->unlockType == UnlockType::withCoins) Show(Child(options, 2), false);
     lockedLevelIndex = levelIndex;
     Show(levelSelectionUI.unlockPanel, true);
-    if (engine::Text* price = TextOf(Child(Child(options, 1), 0))) price->SetText(std::to_string(level->unlockCoins));
+    if (engine::Text* price = TextOf(Child(Child(options, 1), 0)))
+        price->SetText(std::to_string(level->unlockCoins));
 }
 
 void Zarn_LevelSelection::PurchaseWithCoins() {
@@ -170,7 +172,8 @@ void Zarn_LevelSelection::PurchaseWithCoins() {
     ShowCoins(std::to_string(save.Coins));
     CheckLevelStatus();
     // Coins spent are saved at once: closing the app before the next save must not undo a purchase.
-    if (!Zarn_SaveLoad::SaveProgress()) engine::Log::Warning("The purchase could not be saved yet; it is kept in memory");
+    if (!Zarn_SaveLoad::SaveProgress())
+        engine::Log::Warning("The purchase could not be saved yet; it is kept in memory");
 }
 
 void Zarn_LevelSelection::CancleBtn() {

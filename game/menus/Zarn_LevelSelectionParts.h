@@ -37,8 +37,9 @@ inline engine::GameObject* Child(engine::GameObject* parent, int index) {
 
 template <class T>
 const T* At(const std::vector<T>& list, int index) {
-    return index >= 0 && static_cast<std::size_t>(index) < list.size() ? &list[static_cast<std::size_t>(index)]
-                                                                         : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < list.size()
+               ? &list[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 } // namespace game::level_selection_parts

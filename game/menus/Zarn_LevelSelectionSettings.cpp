@@ -64,8 +64,9 @@ void Zarn_LevelSelection::LevelSelectionSettings() {
     if (!save.isMusic) Enable(soundProps.bgMusic, false);
     // The button sounds follow the sound switch both ways, so turning sound back on brings
     // them back at once. Music off still silences the tap and the next sound (adjustSound).
-    for (const Ref<AudioSource>* sfx : {&soundProps.defaultBtnSFX, &soundProps.nextBtnSFX, &soundProps.backBtnSFX,
-                                        &soundProps.selectionBtnSFX, &soundProps.buyingBtnSFX})
+    for (const Ref<AudioSource>* sfx :
+         {&soundProps.defaultBtnSFX, &soundProps.nextBtnSFX, &soundProps.backBtnSFX,
+          &soundProps.selectionBtnSFX, &soundProps.buyingBtnSFX})
         Enable(*sfx, save.isSound);
 }
 
@@ -84,7 +85,8 @@ void Zarn_LevelSelection::adjustSound() {
             Enable(soundProps.bgMusic, true);
             Enable(soundProps.defaultBtnSFX, save.isSound);
             Enable(soundProps.nextBtnSFX, save.isSound);
-            if (AudioSource* music = soundProps.bgMusic.get(); music && music->isActiveAndEnabled()) music->Play();
+            if (AudioSource* music = soundProps.bgMusic.get(); music && music->isActiveAndEnabled())
+                music->Play();
         }
         Show(settingsProps.musicOn, true);
         Show(settingsProps.musicOff, false);

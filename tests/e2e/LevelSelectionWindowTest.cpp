@@ -31,12 +31,14 @@ struct TempDir {
 // layout's shape.
 std::array<int, 3> Patch(const engine::RgbImage& img, float layoutX, float layoutY) {
     const float scale = static_cast<float>(img.width) / 1920.0f;
-    const int cx = static_cast<int>((960.0f + layoutX) * scale), cy = static_cast<int>((540.0f - layoutY) * scale);
+    const int cx = static_cast<int>((960.0f + layoutX) * scale),
+              cy = static_cast<int>((540.0f - layoutY) * scale);
     std::array<int, 3> sum{};
     int n = 0;
     for (int y = cy - 3; y <= cy + 3; ++y)
         for (int x = cx - 3; x <= cx + 3; ++x) {
-            const auto p = testing_support::Pixel(img, std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
+            const auto p = testing_support::Pixel(img, std::clamp(x, 0, img.width - 1),
+                                                  std::clamp(y, 0, img.height - 1));
             for (int k = 0; k < 3; ++k) sum[static_cast<std::size_t>(k)] += p[static_cast<std::size_t>(k)];
             ++n;
         }
@@ -93,7 +95,9 @@ TEST(LevelSelectionWindowTest, ThePanelsArePicturesAndEachEnvironmentLooksItsOwn
     EXPECT_GT(gg, gr + 30) << "greenland is green";
     EXPECT_GT(gg, gb + 30);
     EXPECT_GT(*std::min_element(ground[1].begin(), ground[1].end()), 200) << "snow is white";
-    EXPECT_LT(*std::max_element(ground[2].begin(), ground[2].end()) - *std::min_element(ground[2].begin(), ground[2].end()), 20)
+    EXPECT_LT(*std::max_element(ground[2].begin(), ground[2].end()) -
+                  *std::min_element(ground[2].begin(), ground[2].end()),
+              20)
         << "the city is grey";
     EXPECT_LT(ground[2][0], 170);
     EXPECT_GT(ground[3][0], ground[3][2] + 50) << "the desert is sand";

@@ -149,7 +149,10 @@ protected:
     static bool Active(GameObject* g) { return g && g->activeSelf(); }
     std::string LoadedScene() { return runner->world().activeScene().name(); }
     GameObject* Overlay(int special) {
-        return c->specialLevelProps[static_cast<std::size_t>(special)].gamelLevel->transform().GetChild(0)->gameObject();
+        return c->specialLevelProps[static_cast<std::size_t>(special)]
+            .gamelLevel->transform()
+            .GetChild(0)
+            ->gameObject();
     }
     std::string Event(const std::string& name, const std::string& value) {
         return name + "=====" + name + "======" + value;
@@ -191,8 +194,8 @@ TEST_F(LevelSelectionTest, EveryHighwayModeRecordsItselfAndOpensTheEnvironments)
         int mode;
         const char* event;
     };
-    for (const Case& k : {Case{0, "oneway_mode_selected"}, Case{1, "twoway_mode_selected"},
-                          Case{2, "time_mode_selected"}}) {
+    for (const Case& k :
+         {Case{0, "oneway_mode_selected"}, Case{1, "twoway_mode_selected"}, Case{2, "time_mode_selected"}}) {
         SCOPED_TRACE(k.mode);
         TearDown();
         SetUp();
@@ -220,7 +223,7 @@ TEST_F(LevelSelectionTest, PoliceChaseNeedsItsVideoFirstThenOpensTheEnvironments
     EXPECT_TRUE(Active(c->levelSelectionUI.noInternetMode));
     EXPECT_TRUE(Active(c->modeSelection));
     EXPECT_FALSE(Active(c->environmentSelection));
-    EXPECT_EQ(Prefs::GetInt("PoliceChase", -1), -1);   // nothing written
+    EXPECT_EQ(Prefs::GetInt("PoliceChase", -1), -1); // nothing written
     engine::Time::timeScale = 0.0f;
     runner->RunFor(1.9);
     EXPECT_TRUE(Active(c->levelSelectionUI.noInternetMode));
@@ -228,17 +231,17 @@ TEST_F(LevelSelectionTest, PoliceChaseNeedsItsVideoFirstThenOpensTheEnvironments
     EXPECT_FALSE(Active(c->levelSelectionUI.noInternetMode));
     engine::Time::timeScale = 1.0f;
 
-    c->RewardCompletedMode();   // what the video's reward calls
+    c->RewardCompletedMode(); // what the video's reward calls
     EXPECT_EQ(Prefs::GetInt("PoliceModeLock", 0), 1);
     EXPECT_FALSE(Active(c->PoliceModeLock));
     EXPECT_TRUE(Active(c->levelSelectionUI.ModeUnlockPanel));
-    EXPECT_TRUE(Active(c->modeSelection));   // the player taps the card again
+    EXPECT_TRUE(Active(c->modeSelection)); // the player taps the card again
 
     Prefs::SetInt("ScreenMode", 1);
     log.Clear();
     c->SelectMode(4);
     EXPECT_EQ(Prefs::GetInt("PoliceChase", 0), 1);
-    EXPECT_EQ(Prefs::GetInt("ScreenMode", 0), 1);   // left as it was
+    EXPECT_EQ(Prefs::GetInt("ScreenMode", 0), 1); // left as it was
     EXPECT_EQ(GameManager::Instance().selectedMode, 4);
     EXPECT_TRUE(Active(c->environmentSelection));
     EXPECT_TRUE(log.Has(Event("oneway_mode_selected", "completed")));
@@ -253,7 +256,7 @@ TEST_F(LevelSelectionTest, AnUnlockedPoliceChaseShowsNoLockOnTheNextVisit) {
 TEST_F(LevelSelectionTest, PickUpTurnsTheScreenAndLoadsTheMiddleSceneAfterItsHint) {
     Begin();
     c->SelectMode(3);
-    c->SelectMode(3);   // a second tap during the hint changes nothing
+    c->SelectMode(3); // a second tap during the hint changes nothing
     EXPECT_EQ(Prefs::GetInt("ScreenMode", 0), 1);
     EXPECT_EQ(Prefs::GetInt("PoliceChase", -1), 0);
     EXPECT_TRUE(GameManager::Instance().isPortrait);
@@ -295,7 +298,10 @@ TEST_F(LevelSelectionTest, AnUnlockedEnvironmentIsSavedAndStartsThePickedLevel) 
     ASSERT_TRUE(c->normalLevelProps[2].gamelLevel->Click());
     EXPECT_EQ(c->selectedLevel, 2);
     for (int i = 0; i < kNormalLevels; ++i)
-        EXPECT_EQ(c->normalLevelProps[static_cast<std::size_t>(i)].gamelLevel->gameObject()->GetComponent<engine::Image>()->color,
+        EXPECT_EQ(c->normalLevelProps[static_cast<std::size_t>(i)]
+                      .gamelLevel->gameObject()
+                      ->GetComponent<engine::Image>()
+                      ->color,
                   i == 2 ? Zarn_LevelSelection::kSelectedTint : Zarn_LevelSelection::kDefaultTint);
     log.Clear();
     c->setBtnIndx(2);
@@ -304,15 +310,16 @@ TEST_F(LevelSelectionTest, AnUnlockedEnvironmentIsSavedAndStartsThePickedLevel) 
     EXPECT_EQ(GameManager::Instance().selectedLevel, 2);
     EXPECT_EQ(Reloaded().EnvironmentMode, 2);
     EXPECT_TRUE(Active(c->levelSelectionUI.loadingPanel));
-    for (const char* e : {"city_selected=====city_selected======completed",
-                          "mode_selection_completed=====mode_selection_completed======completed",
-                          "environment_selection_completed=====environment_selection_completed======completed"})
+    for (const char* e :
+         {"city_selected=====city_selected======completed",
+          "mode_selection_completed=====mode_selection_completed======completed",
+          "environment_selection_completed=====environment_selection_completed======completed"})
         EXPECT_TRUE(log.Has(e)) << e;
     ASSERT_TRUE(runner->RunUntil([&] { return LoadedScene() == "MyGamePlay"; }, 1.0));
 }
 
 TEST_F(LevelSelectionTest, WithoutAPickTheFirstLevelPlays) {
-    GameManager::Instance().selectedLevel = 5;   // left from an earlier run
+    GameManager::Instance().selectedLevel = 5; // left from an earlier run
     Begin();
     c->setBtnIndx(0);
     EXPECT_EQ(GameManager::Instance().selectedLevel, 0);
@@ -329,9 +336,9 @@ TEST_F(LevelSelectionTest, ALockedEnvironmentAsksForItsVideoAndTheRewardOpensIt)
     EXPECT_EQ(SaveData::Instance().EnvironmentMode, 0);
     runner->RunFor(2.1);
     EXPECT_FALSE(Active(c->levelSelectionUI.noInternet));
-    EXPECT_EQ(LoadedScene(), "Untitled");   // still this screen
+    EXPECT_EQ(LoadedScene(), "Untitled"); // still this screen
 
-    c->RewardCompleted();   // what the video's reward calls
+    c->RewardCompleted(); // what the video's reward calls
     EXPECT_FALSE(SaveData::Instance().LevelStatus[3].locked);
     EXPECT_FALSE(Reloaded().LevelStatus[3].locked);
     EXPECT_TRUE(Active(c->levelSelectionUI.EnvironmentUnlockPanel));
@@ -340,7 +347,7 @@ TEST_F(LevelSelectionTest, ALockedEnvironmentAsksForItsVideoAndTheRewardOpensIt)
     EXPECT_FALSE(Active(c->LockedImg[3]));
     EXPECT_TRUE(Active(c->levelSelectionUI.play[3]));
     EXPECT_FALSE(Active(c->levelSelectionUI.buy[3]));
-    EXPECT_FALSE(Active(c->levelSelectionUI.loadingPanel));   // the game does not start by itself
+    EXPECT_FALSE(Active(c->levelSelectionUI.loadingPanel)); // the game does not start by itself
 
     c->setBtnIndx(3);
     EXPECT_EQ(SaveData::Instance().EnvironmentMode, 3);
@@ -377,7 +384,9 @@ TEST_F(LevelSelectionTest, TheGridOpensAsManyLevelsAsAreUnlocked) {
             EXPECT_EQ(b->interactable(), open) << i;
             EXPECT_EQ(number->text, std::to_string(i + 1));
             EXPECT_EQ(number->enabled(), open) << i;
-            EXPECT_EQ(b->gameObject()->GetComponent<engine::Image>()->sprite, open ? "level_button" : "level_unopened") << i;
+            EXPECT_EQ(b->gameObject()->GetComponent<engine::Image>()->sprite,
+                      open ? "level_button" : "level_unopened")
+                << i;
         }
         EXPECT_FALSE(c->normalLevelProps[static_cast<std::size_t>(unlocked)].gamelLevel->Click());
         EXPECT_EQ(c->selectedLevel, 0);
@@ -411,8 +420,9 @@ TEST_F(LevelSelectionTest, ASpecialLevelConfiguredOpenStartsTheEventsOnANewSave)
         SCOPED_TRACE(i);
         GameObject* overlay = Overlay(i);
         EXPECT_TRUE(Active(overlay));
-        EXPECT_EQ(overlay->transform().GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text,
-                  std::to_string(kPrices[i]));
+        EXPECT_EQ(
+            overlay->transform().GetChild(0)->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text,
+            std::to_string(kPrices[i]));
         EXPECT_FALSE(overlay->transform().GetChild(1)->gameObject()->activeSelf());
         EXPECT_FALSE(c->specialLevelProps[static_cast<std::size_t>(i)].gamelLevel->interactable());
     }
@@ -435,8 +445,9 @@ TEST_F(LevelSelectionTest, BuyingOpensTheNextSpecialLevelAtThePanelsPriceAndSave
         c->UnlockBtn(3);
         GameObject* options = c->levelSelectionUI.unlockPanel->transform().GetChild(0)->gameObject();
         EXPECT_TRUE(Active(c->levelSelectionUI.unlockPanel));
-        EXPECT_EQ(options->transform().GetChild(1)->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text,
-                  "300");
+        EXPECT_EQ(
+            options->transform().GetChild(1)->GetChild(0)->gameObject()->GetComponent<engine::Text>()->text,
+            "300");
         EXPECT_FALSE(options->transform().GetChild(2)->gameObject()->activeSelf());
         log.Clear();
         c->PurchaseWithCoins();
@@ -482,7 +493,7 @@ TEST_F(LevelSelectionTest, StartingHereLoadsTheSavedProgressBeforeSavingAnything
     SaveData::Instance().GraphicLevel = 2;
     SaveData::Instance().LevelsUnlocked = 3;
     ASSERT_TRUE(game::Zarn_SaveLoad::SaveProgress());
-    SaveData::Instance() = SaveData{};   // a new start of the app, straight into this screen
+    SaveData::Instance() = SaveData{}; // a new start of the app, straight into this screen
     Begin();
     EXPECT_TRUE(GameManager::Instance().Initialized);
     EXPECT_EQ(c->levelSelectionUI.totalCoins->text, "750");
@@ -499,13 +510,13 @@ TEST_F(LevelSelectionTest, TheSoundSwitchesSilenceAndBringBackTheirSources) {
     game::LevelSelection_Sounds& sounds = c->soundProps;
     c->AdjustSound();
     EXPECT_FALSE(SaveData::Instance().isSound);
-    for (const auto* s : {&sounds.defaultBtnSFX, &sounds.nextBtnSFX, &sounds.backBtnSFX, &sounds.selectionBtnSFX,
-                          &sounds.buyingBtnSFX})
+    for (const auto* s : {&sounds.defaultBtnSFX, &sounds.nextBtnSFX, &sounds.backBtnSFX,
+                          &sounds.selectionBtnSFX, &sounds.buyingBtnSFX})
         EXPECT_FALSE(on(*s));
     EXPECT_TRUE(on(sounds.bgMusic));
     c->AdjustSound();
-    for (const auto* s : {&sounds.defaultBtnSFX, &sounds.nextBtnSFX, &sounds.backBtnSFX, &sounds.selectionBtnSFX,
-                          &sounds.buyingBtnSFX})
+    for (const auto* s : {&sounds.defaultBtnSFX, &sounds.nextBtnSFX, &sounds.backBtnSFX,
+                          &sounds.selectionBtnSFX, &sounds.buyingBtnSFX})
         EXPECT_TRUE(on(*s));
 
     // Music off takes the tap and the next sound with it; back on, they return.

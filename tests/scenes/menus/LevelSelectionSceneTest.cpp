@@ -6,8 +6,8 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
 #include "game/ads/AdsRemoteConfigManager.h"
 #include "game/core/GameManager.h"
@@ -49,7 +49,8 @@ protected:
         runner = std::make_unique<engine::HeadlessRunner>(desc);
         scenes::RegisterAllScenes();
         for (const char* name : {"MyPlayerSelection", "MiddleScene", "MyMainMenu"})
-            if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::RegisterScene(name, [](engine::Scene&) {});
+            if (!engine::SceneManager::IsRegistered(name))
+                engine::SceneManager::RegisterScene(name, [](engine::Scene&) {});
     }
 
     ~LevelSelectionScene() override {
@@ -110,7 +111,7 @@ TEST_F(LevelSelectionScene, PoliceChaseIsLockedUntilItsVideoThenItsCardPlaysIt) 
     EXPECT_TRUE(Shown("noInternetMode"));
     EXPECT_TRUE(Shown("ModeSelection"));
 
-    c->RewardCompletedMode();   // what the video's reward calls
+    c->RewardCompletedMode(); // what the video's reward calls
     EXPECT_FALSE(c->PoliceModeLock->activeInHierarchy());
     ASSERT_TRUE(UiInput::Click("ModeUnlockedOkBtn"));
     ASSERT_TRUE(UiInput::Click("PoliceChaseBtn"));
@@ -136,7 +137,7 @@ TEST_F(LevelSelectionScene, RemotePositionsReorderTheModeCardsOnScreen) {
     remote->Time = 2;
     remote->Pickup = 1;
     remote->PoliceChase = 0;
-    runner->RunFrames(1);   // it wakes and is kept
+    runner->RunFrames(1); // it wakes and is kept
     ASSERT_EQ(game::AdsRemoteConfigManager::Instance(), remote);
     ASSERT_NE(Open(), nullptr);
     const char* const shown[] = {"PoliceChaseBtn", "PickupBtn", "TimeBtn", "TwoWayBtn", "OneWayBtn"};
@@ -182,7 +183,7 @@ TEST_F(LevelSelectionScene, ALockedEnvironmentAsksForItsVideoAndStaysHere) {
     EXPECT_FALSE(Shown("loadingPanel"));
     EXPECT_TRUE(c->LockedImg[1]->activeInHierarchy());
 
-    c->RewardCompleted();   // what the video's reward calls
+    c->RewardCompleted(); // what the video's reward calls
     EXPECT_TRUE(Shown("EnvironmentUnlockPanel"));
     EXPECT_FALSE(c->LockedImg[1]->activeInHierarchy());
     ASSERT_TRUE(UiInput::Click("EnvUnlockedOkBtn"));
@@ -203,7 +204,8 @@ TEST_F(LevelSelectionScene, TheGridOpensAsLevelsUnlockedGrows) {
         ASSERT_NE(c, nullptr);
         ASSERT_EQ(static_cast<int>(c->normalLevelProps.size()), levels);
         ASSERT_TRUE(UiInput::Click("OneWayBtn"));
-        for (int n = 1; n <= levels; ++n) EXPECT_EQ(Interactable("Level" + std::to_string(n) + "Btn"), n <= unlocked) << n;
+        for (int n = 1; n <= levels; ++n)
+            EXPECT_EQ(Interactable("Level" + std::to_string(n) + "Btn"), n <= unlocked) << n;
         const std::string last = "Level" + std::to_string(unlocked) + "Btn";
         ASSERT_TRUE(UiInput::Click(last));
         EXPECT_EQ(c->selectedLevel, unlocked - 1);
@@ -230,7 +232,7 @@ TEST_F(LevelSelectionScene, AnEventLevelIsBoughtThroughItsPanelAndKept) {
     EXPECT_TRUE(Interactable("Event2Btn"));
     EXPECT_EQ(SaveData::Instance().Coins, 0);
 
-    Restart();   // closing the app straight after the purchase keeps it
+    Restart(); // closing the app straight after the purchase keeps it
     game::Zarn_SaveLoad::LoadProgress();
     EXPECT_EQ(SaveData::Instance().EventsUnlocked, 2);
     EXPECT_EQ(SaveData::Instance().Coins, 0);
@@ -262,7 +264,8 @@ TEST_F(LevelSelectionScene, CompletingALevelInPlayOpensTheNextHere) {
 
     auto* play = engine::FindObjectOfType<game::Zarn_GameController>();
     ASSERT_NE(play, nullptr);
-    ASSERT_TRUE(runner->RunUntil([&] { return UiInput::Find("StartPlayingBtn") && Shown("StartPlayingBtn"); }, 4.0));
+    ASSERT_TRUE(
+        runner->RunUntil([&] { return UiInput::Find("StartPlayingBtn") && Shown("StartPlayingBtn"); }, 4.0));
     ASSERT_TRUE(UiInput::Click("StartPlayingBtn"));
     ASSERT_TRUE(runner->RunUntil([&] { return play->playerVehicle.get() != nullptr; }, 4.0));
     runner->RunFor(0.5);
