@@ -8,6 +8,7 @@
 #include "game/ads/Zarn_AdsManager.h"
 #include "game/core/AnalyticsEvents.h"
 #include "game/core/GameManager.h"
+#include "game/core/LoadingBar.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
 #include "game/gameplay/Zarn_GameControllerParts.h"
@@ -95,12 +96,7 @@ engine::Sequence Zarn_GameController::LoadScene() {
     co_await WaitRealtime(0.1f);
     const std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(loadScene);
     while (load && !load->isDone) {
-        engine::Slider* bar = gameplay_UI.loadingSlider.get();
-        engine::Slider* truck = gameplay_UI.truckSlider.get();
-        if (bar && truck) {
-            bar->SetValue(load->progress);
-            if (bar->value() >= 0.1f) truck->SetValue(bar->value() - 0.02f);
-        }
+        ShowLoadProgress(load->progress, gameplay_UI.loadingSlider.get(), gameplay_UI.truckSlider.get());
         co_await engine::NextFrame{};
     }
 }

@@ -9,6 +9,7 @@
 #include "game/ads/Zarn_AdsManager.h"
 #include "game/core/AnalyticsEvents.h"
 #include "game/core/GameManager.h"
+#include "game/core/LoadingBar.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
 #include "game/menus/Zarn_LevelSelectionParts.h"
@@ -254,12 +255,7 @@ void Zarn_LevelSelection::LoadScene(const std::string& sceneToLoad) {
 engine::Sequence Zarn_LevelSelection::LoadNow(std::string sceneToLoad) {
     const std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(sceneToLoad);
     while (load && !load->isDone) {
-        engine::Slider* bar = levelSelectionUI.loadingSlider.get();
-        engine::Slider* truck = levelSelectionUI.truckSlider.get();
-        if (bar && truck) {
-            bar->SetValue(load->progress);
-            if (bar->value() >= 0.1f) truck->SetValue(bar->value() - 0.02f);
-        }
+        ShowLoadProgress(load->progress, levelSelectionUI.loadingSlider.get(), levelSelectionUI.truckSlider.get());
         co_await engine::NextFrame{};
     }
     // A scene this build lacks: the player gets the screen back instead of an endless loading bar.

@@ -8,6 +8,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdsRemoteConfigManager.h"
 #include "game/core/GameManager.h"
@@ -352,6 +353,28 @@ TEST_F(LevelSelectionTest, ALockedEnvironmentAsksForItsVideoAndTheRewardOpensIt)
     c->setBtnIndx(3);
     EXPECT_EQ(SaveData::Instance().EnvironmentMode, 3);
     EXPECT_TRUE(runner->RunUntil([&] { return LoadedScene() == "MyGamePlay"; }, 1.0));
+}
+
+TEST_F(LevelSelectionTest, TheLoadingBarFollowsTheLoadWithTheBusJustBehind) {
+    auto* bar = Object("LoadingSlider")->AddComponent<engine::Slider>();
+    auto* bus = Object("TruckSlider")->AddComponent<engine::Slider>();
+    c->levelSelectionUI.loadingSlider = bar;
+    c->levelSelectionUI.truckSlider = bus;
+    Begin();
+    c->BackBtn();
+    bool rode = false;
+    const Ref<engine::Slider> barRef(bar), busRef(bus);
+    for (int frame = 0; frame < 100 && barRef && busRef; ++frame) {
+        if (bar->value() < 0.1f) {
+            EXPECT_EQ(bus->value(), 0.0f);
+        } else {
+            EXPECT_NEAR(bus->value(), bar->value() - 0.02f, 1e-6f);
+            rode = true;
+        }
+        runner->RunFrames(1);
+    }
+    EXPECT_EQ(LoadedScene(), "MyPlayerSelection");
+    EXPECT_TRUE(rode);
 }
 
 TEST_F(LevelSelectionTest, BackReturnsToTheVehicleSelection) {

@@ -1,0 +1,13 @@
+#include "game/core/LoadingBar.h"
+
+#include "engine/ui/Slider.h"
+
+namespace game {
+
+void ShowLoadProgress(float progress, engine::Slider* loadingSlider, engine::Slider* truckSlider) {
+    if (!loadingSlider || !truckSlider) return;
+    loadingSlider->SetValue(progress);
+    if (loadingSlider->value() >= 0.1f) truckSlider->SetValue(loadingSlider->value() - 0.02f);
+}
+
+} // namespace game
