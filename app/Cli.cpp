@@ -8,6 +8,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/services/remoteconfig/RemoteConfig.h"
 #include "engine/storage/DataDir.h"
 #include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameController.h"
@@ -112,10 +113,11 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     restore->fallthrough();
 
     WindowedOptions win;
-    bool windowedFlag = false, vsyncFlag = false, novsyncFlag = false, nosound = false;
-    cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen");
-    cli.add_flag("--windowed", windowedFlag, "In a window (the default)");
-    cli.add_option("--screensize", win.screenSize, "Window size, WxH (default 1280x720)");
+    bool vsyncFlag = false, novsyncFlag = false, nosound = false;
+    cli.add_flag("--fullscreen", win.fullscreen, "Desktop full screen (default: as the settings keep it)");
+    cli.add_flag("--windowed", win.windowed, "In a window (the default unless the settings say full screen)");
+    cli.add_option("--screensize", win.screenSize,
+                   "Window size, WxH (default: as the settings keep it, else 1280x720)");
     RunChoices& choices = win.choices;
     cli.add_option("--mode", choices.mode, "Start a highway run in this mode: 0 one-way, 1 two-way, 2 time, 4 police chase");
     cli.add_option("--env", choices.env, "...in this environment: 0 greenland, 1 snow, 2 city, 3 desert (default: the saved one)");
@@ -124,6 +126,9 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     cli.add_flag("--nosound", nosound, "Play without sound");
     cli.add_flag("--vsync", vsyncFlag, "Wait for the display's refresh (the default)");
     cli.add_flag("--novsync", novsyncFlag, "Do not wait for the display's refresh");
+    cli.add_option("--remote-config", win.remoteConfig,
+                   "Take the remote ad switches from this JSON file or http(s) address for this run");
+    cli.add_flag("--offline", win.offline, "Play as if there were no network");
 
     ScreenshotOptions shot;
     CLI::App* shotCmd = cli.add_subcommand("screenshot", "Render a scene without a display and write a PNG");
@@ -207,12 +212,19 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         err << "busrun: " << problem << "\n";
         return 2;
     }
+    if (!win.remoteConfig.empty()) {
+        if (std::string problem = engine::RemoteConfigSource::FromLocation(win.remoteConfig).Problem(); !problem.empty()) {
+            err << "busrun: --remote-config '" << win.remoteConfig << "': " << problem
+                << " (give a JSON file that exists or an http(s) address)\n";
+            return 2;
+        }
+    }
     if (!headless) {
         if (vsyncFlag && novsyncFlag) {
             err << "busrun: --vsync and --novsync contradict each other\n";
             return 2;
         }
-        if (win.fullscreen && windowedFlag) {
+        if (win.fullscreen && win.windowed) {
             err << "busrun: --fullscreen and --windowed contradict each other\n";
             return 2;
         }
@@ -230,6 +242,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
     desc.logFile = true;
     engine::HeadlessRunner runner(desc);
+    ApplyRunServices(win);
     MakeRunChoices(choices, true);
     if (!runner.LoadScene(start)) return 2;
     runner.RunFor(seconds);

@@ -9,6 +9,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/runtime/DesktopSettings.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiInput.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <ostream>
 #include <system_error>
@@ -107,13 +107,11 @@ void ApplyChoices(const ScreenshotOptions& o) {
 }
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
-    const std::size_t x = Lower(text).find('x');
-    if (x == std::string::npos) return false;
-    auto number = [](const char* first, const char* last, int& value) {
-        auto [end, ec] = std::from_chars(first, last, value);
-        return ec == std::errc() && end == last && value >= 64 && value <= 8192;
-    };
-    return number(text.data(), text.data() + x, width) && number(text.data() + x + 1, text.data() + text.size(), height);
+    const std::optional<engine::WindowSize> size = engine::DesktopSettings::ParseSize(text);
+    if (!size) return false;
+    width = size->width;
+    height = size->height;
+    return true;
 }
 
 int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostream& err) {

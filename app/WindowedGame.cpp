@@ -6,11 +6,13 @@
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/services/net/Net.h"
 #include "engine/storage/DataDir.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "scenes/RemoteConfigObject.h"
 
 #include <ostream>
 
@@ -35,6 +37,11 @@ void ApplySavedControls() {
                                                             engine::MobileInputMode::Tilt};
     engine::VehicleSettings::Instance().mobileController =
         kSchemes[static_cast<std::size_t>(game::SaveData::Instance().SafeControlMode())];
+}
+
+void ApplyRunServices(const WindowedOptions& options) {
+    scenes::SetRemoteConfigSourceForRun(options.remoteConfig);
+    engine::Net::SetOffline(options.offline);
 }
 
 int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream& err) {
@@ -62,6 +69,8 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
     desc.window.height = height;
     desc.window.orientation = height > width ? engine::ScreenOrientation::Portrait : engine::ScreenOrientation::Landscape;
     desc.window.fullScreen = options.fullscreen;
+    desc.savedWindowSize = options.screenSize.empty();
+    desc.savedFullScreen = !options.fullscreen && !options.windowed;
     desc.window.vsync = options.vsync;
     desc.window.iconSize = 64;
     desc.window.iconRgba = BusIconRgba(desc.window.iconSize);
@@ -76,6 +85,7 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
+    ApplyRunServices(options);
     // Until the menus lead into play, a run starts from the saved choices and those given on
     // the command line, as the menus would make them.
     MakeRunChoices(options.choices, true);

@@ -10,8 +10,10 @@
 namespace app {
 
 struct WindowedOptions {
-    bool fullscreen = false;        // --fullscreen (desktop full screen) / --windowed
-    std::string screenSize;         // --screensize WxH; empty: 1280x720
+    // Where neither is given, the window is as the settings store keeps it (DesktopSettings).
+    bool fullscreen = false;        // --fullscreen (desktop full screen)
+    bool windowed = false;          // --windowed
+    std::string screenSize;         // --screensize WxH; empty: the stored size, else 1280x720
     bool sound = true;              // --nosound turns it off
     bool vsync = true;              // --vsync / --novsync
     std::string scene;              // --scene; empty: the first scene the game has
@@ -19,7 +21,13 @@ struct WindowedOptions {
     std::optional<std::uint32_t> seed;   // --seed; none: from the clock
     bool timings = false;           // --timings
     RunChoices choices;             // --mode, --env, --vehicle, --level
+    std::string remoteConfig;       // --remote-config FILE|URL; empty: the stored or bundled source
+    bool offline = false;           // --offline
 };
+
+// This run's service options, handed to the engine once it exists (a new engine starts
+// without them).
+void ApplyRunServices(const WindowedOptions& options);
 
 // The player's saved steering scheme, as the settings screens hand it to the car physics, so
 // the scheme's on-screen controls are the right ones from the first frame of a run.

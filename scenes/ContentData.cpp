@@ -289,6 +289,25 @@ EnvironmentEntry ReadEnvironment(JsonReader& r, const Json& e, std::size_t index
     return env;
 }
 
+const JsonField<engine::RewardCalendar::Reward> kDailyRewardFields[] = {
+    {"unit", &engine::RewardCalendar::Reward::unit, 0, 0, false},
+    {"amount", &engine::RewardCalendar::Reward::amount, 0, kMaxCoins},
+    {"picture", &engine::RewardCalendar::Reward::picture, 0, 0, false},
+};
+
+std::string DailyRewardPlace(std::size_t i, const Json&) { return "dailyRewards[" + Num(i) + "] (day " + Num(i + 1) + ")"; }
+
+engine::RewardCalendar::Reward ReadDailyReward(JsonReader& r, const Json& e, std::size_t index,
+                                               const std::vector<engine::RewardCalendar::Reward>&) {
+    const int faultsBefore = r.faults();
+    engine::RewardCalendar::Reward reward;
+    engine::ReadFields(r, e, reward, kDailyRewardFields);
+    // The last day's bus unlock is paid only with its coins.
+    if (r.faults() == faultsBefore && index + 1 == ContentData::kDailyRewardDays && reward.amount < 1)
+        r.Fault("the last day's reward must pay at least 1 coin (\"amount\"), or its buses are never unlocked");
+    return reward;
+}
+
 // A document's list of entries, each read at the place `place` names; empty when the text has any
 // fault, each one logged.
 template <class Entry, class Place, class Read>
@@ -377,6 +396,7 @@ const ContentData& ContentData::BuiltIn() {
         d.vehicles = Embedded(ParseVehicles, kVehiclesFile);
         d.levels = Embedded(ParseLevels, kLevelsFile);
         d.environments = Embedded(ParseEnvironments, kEnvironmentsFile);
+        d.dailyRewards = Embedded(ParseDailyRewards, kDailyRewardsFile);
         return d;
     }();
     return data;
@@ -406,6 +426,7 @@ ContentData ContentData::Load(const std::filesystem::path& directory) {
     d.vehicles = LoadVehicles(directory / kVehiclesFile);
     d.levels = LoadLevels(directory / kLevelsFile);
     d.environments = LoadEnvironments(directory / kEnvironmentsFile);
+    d.dailyRewards = LoadDailyRewards(directory / kDailyRewardsFile);
     return d;
 }
 
@@ -421,6 +442,10 @@ std::vector<EnvironmentEntry> ContentData::LoadEnvironments(const std::filesyste
     return LoadFile(file, ParseEnvironments, BuiltIn().environments, "environments");
 }
 
+std::vector<engine::RewardCalendar::Reward> ContentData::LoadDailyRewards(const std::filesystem::path& file) {
+    return LoadFile(file, ParseDailyRewards, BuiltIn().dailyRewards, "daily rewards");
+}
+
 std::optional<std::vector<VehicleEntry>> ContentData::ParseVehicles(std::string_view text, std::string_view source) {
     return ParseList<VehicleEntry>(text, source, "vehicles", 1, 64, VehiclePlace, ReadVehicle);
 }
@@ -433,6 +458,12 @@ std::optional<std::vector<EnvironmentEntry>> ContentData::ParseEnvironments(std:
                                                                             std::string_view source) {
     return ParseList<EnvironmentEntry>(text, source, "environments", kEnvironmentCount, kEnvironmentCount,
                                        EnvironmentPlace, ReadEnvironment);
+}
+
+std::optional<std::vector<engine::RewardCalendar::Reward>> ContentData::ParseDailyRewards(std::string_view text,
+                                                                                        std::string_view source) {
+    return ParseList<engine::RewardCalendar::Reward>(text, source, "dailyRewards", kDailyRewardDays, kDailyRewardDays,
+                                                     DailyRewardPlace, ReadDailyReward);
 }
 
 } // namespace scenes

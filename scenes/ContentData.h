@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/services/rewards/RewardCalendar.h"
 #include "scenes/EnvironmentEntry.h"
 #include "scenes/LevelEntry.h"
 #include "scenes/VehicleEntry.h"
@@ -11,7 +12,8 @@
 
 namespace scenes {
 
-// The game's tunable content: the bus catalogue, the highway levels and the environments, read
+// The game's tunable content: the bus catalogue, the highway levels, the environments and the
+// daily rewards, read
 // from scenes/data/*.json. Every member of every entry is checked; a file with any fault is
 // reported line by line (file, entry, member, what is wrong) and replaced as a whole by the
 // built-in content: the shipped files as they were built into the game, so the game always runs.
@@ -20,15 +22,19 @@ public:
     static constexpr const char* kVehiclesFile = "vehicles.json";
     static constexpr const char* kLevelsFile = "levels.json";
     static constexpr const char* kEnvironmentsFile = "environments.json";
+    static constexpr const char* kDailyRewardsFile = "daily_rewards.json";
     // Installs point this at their copy of the data folder.
     static constexpr const char* kDirectoryVariable = "BUSRUN_CONTENT_DIR";
     // Where an installed game's content lies, from the installation's prefix.
     static constexpr const char* kInstalledDirectory = "share/busrun/data";
     static constexpr int kEnvironmentCount = 4;
+    // The reward panel's row has a card per day, and the last day's reward unlocks every bus.
+    static constexpr int kDailyRewardDays = 7;
 
     std::vector<VehicleEntry> vehicles;
     std::vector<LevelEntry> levels;
     std::vector<EnvironmentEntry> environments;   // index = environment number
+    std::vector<engine::RewardCalendar::Reward> dailyRewards;   // index = day - 1
 
     // The content of this run, read once on first use from Directory().
     static const ContentData& Shared();
@@ -49,6 +55,7 @@ public:
     static std::vector<VehicleEntry> LoadVehicles(const std::filesystem::path& file);
     static std::vector<LevelEntry> LoadLevels(const std::filesystem::path& file);
     static std::vector<EnvironmentEntry> LoadEnvironments(const std::filesystem::path& file);
+    static std::vector<engine::RewardCalendar::Reward> LoadDailyRewards(const std::filesystem::path& file);
 
     // The same checks on a document's text; `source` names it in the messages. Empty when the
     // text has any fault (each one logged).
@@ -56,6 +63,8 @@ public:
     static std::optional<std::vector<LevelEntry>> ParseLevels(std::string_view text, std::string_view source);
     static std::optional<std::vector<EnvironmentEntry>> ParseEnvironments(std::string_view text,
                                                                            std::string_view source);
+    static std::optional<std::vector<engine::RewardCalendar::Reward>> ParseDailyRewards(std::string_view text,
+                                                                                         std::string_view source);
 };
 
 } // namespace scenes

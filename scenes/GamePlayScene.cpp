@@ -27,7 +27,9 @@
 #include "game/gameplay/Zarn_GameController.h"
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
-#include "scenes/SoundParts.h"
+#include "scenes/ControllerBinding.h"
+#include "scenes/RemoteConfigObject.h"
+#include "scenes/DesktopSettingsUi.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/ClockPickupProps.h"
@@ -88,16 +90,10 @@ struct Builder {
     Ref<Zarn_GameController> self;
 
     // A call of one of the controller's operations, as a button binds it.
-    std::function<void()> Op(void (Zarn_GameController::*op)()) const {
-        return [c = self, op] {
-            if (Zarn_GameController* g = c.get()) (g->*op)();
-        };
-    }
+    std::function<void()> Op(void (Zarn_GameController::*op)()) const { return CallOn(self, op); }
     template <class F>
     std::function<void()> With(F f) const {
-        return [c = self, f] {
-            if (Zarn_GameController* g = c.get()) f(*g);
-        };
+        return CallWith(self, f);
     }
 
     // The tap every menu button makes, then its operation.
@@ -127,7 +123,7 @@ struct Builder {
 
     engine::AudioSource* Source(Transform& parent, const char* name, std::string_view clip, float volume = 1.0f,
                                 bool loop = false, bool playOnAwake = false) const {
-        return AddAudioSource(s, parent, name, clip, volume, loop, playOnAwake);
+        return AddSource(s, parent, name, clip, volume, loop, playOnAwake);
     }
 };
 
@@ -454,8 +450,23 @@ void BuildPausePanel(Builder& b, Transform& canvas) {
     pointer->onClick.AddListener([pointerMark, pointerSteering] {
         if (GameObject* m = pointerMark.get()) m->SetActive(pointerSteering());
     });
-    b.MenuButton(st, "CloseSettingsBtn", "BACK", {kCentre, {0, -300}, {360, 100}}, [settingsRef] {
+    b.MenuButton(st, "CloseSettingsBtn", "BACK", {kCentre, {230, -300}, {400, 100}}, [settingsRef] {
         if (GameObject* g = settingsRef.get()) g->SetActive(false);
+    })->cancelsPanel = true;
+
+    // The desktop's settings (window, keys) on a page of their own over the game's.
+    GameObject* desktop =
+        ui::Panel(b.s, settings->transform(), "DesktopSettingsPanel", Vec4(0.05f, 0.05f, 0.1f, 1.0f), false);
+    Transform& dt = ui::PanelBox(b.s, *desktop, {1400, 880})->transform();
+    Ref<GameObject> desktopRef(desktop);
+    b.MenuButton(st, "DesktopSettingsBtn", "DESKTOP", {kCentre, {-230, -300}, {400, 100}}, [desktopRef] {
+        if (GameObject* g = desktopRef.get()) g->SetActive(true);
+    });
+    desktop->transform().SetAsLastSibling();
+    ui::Label(b.s, dt, "DesktopSettingsTitle", "DESKTOP", {kCentre, {0, 380}, {800, 100}}, 80);
+    AddDesktopSettings(b.s, ui::Group(b.s, dt, "DesktopColumn", {kCentre, {0, 60}, {740, 330}})->transform());
+    b.MenuButton(dt, "CloseDesktopBtn", "BACK", {kCentre, {0, -300}, {360, 100}}, [desktopRef] {
+        if (GameObject* g = desktopRef.get()) g->SetActive(false);
     })->cancelsPanel = true;
 }
 
@@ -687,6 +698,7 @@ void BuildGamePlayScene(Scene& scene) {
     BuildStartCurtain(b, c);
 
     EnsureAnalyticsRelay(scene);
+    EnsureRemoteConfig(scene);
 }
 
 } // namespace scenes

@@ -8,9 +8,10 @@
 #include "game/menus/Zarn_LevelSelection.h"
 #include "scenes/ContentColor.h"
 #include "scenes/ContentData.h"
+#include "scenes/ControllerBinding.h"
 #include "scenes/LevelSelectionSceneParts.h"
 #include "scenes/MenuParts.h"
-#include "scenes/SoundParts.h"
+#include "scenes/RemoteConfigObject.h"
 #include "scenes/props/RoadSegmentProps.h"
 
 #include <algorithm>
@@ -94,15 +95,9 @@ struct Builder {
     Zarn_LevelSelection* c = nullptr;
     Ref<Zarn_LevelSelection> self;
 
-    std::function<void()> Op(void (Zarn_LevelSelection::*op)()) const {
-        return [l = self, op] {
-            if (Zarn_LevelSelection* z = l.get()) (z->*op)();
-        };
-    }
+    std::function<void()> Op(void (Zarn_LevelSelection::*op)()) const { return CallOn(self, op); }
     std::function<void()> Op(void (Zarn_LevelSelection::*op)(int), int value) const {
-        return [l = self, op, value] {
-            if (Zarn_LevelSelection* z = l.get()) (z->*op)(value);
-        };
+        return CallWith(self, [op, value](Zarn_LevelSelection& z) { (z.*op)(value); });
     }
 
     // A tap that plays `sound` (one of the screen's sources) and then does `action`.
@@ -123,24 +118,19 @@ struct Builder {
         t->color = kMuted;
         return t;
     }
-
-    engine::AudioSource* Source(Transform& parent, const char* name, std::string_view clip,
-                                float volume = 1.0f, bool loop = false, bool playOnAwake = false) const {
-        return AddAudioSource(s, parent, name, clip, volume, loop, playOnAwake);
-    }
 };
 
 void BuildSounds(Builder& b) {
     using engine::ClipSynth;
     game::LevelSelection_Sounds& sp = b.c->soundProps;
     Transform& t = b.s.CreateGameObject("Sounds", &b.c->transform())->transform();
-    sp.bgMusic = b.Source(t, "BgMusic", ClipSynth::kMusic2, 0.5f, true, true);
+    sp.bgMusic = AddSource(b.s, t, "BgMusic", ClipSynth::kMusic2, 0.5f, true, true);
     sp.bgMusic->gameObject()->tag = "BgMusic";
-    sp.defaultBtnSFX = b.Source(t, "DefaultBtnSFX", ClipSynth::kButtonClick);
-    sp.nextBtnSFX = b.Source(t, "NextBtnSFX", ClipSynth::kButtonClick);
-    sp.backBtnSFX = b.Source(t, "BackBtnSFX", ClipSynth::kButtonClick, 0.8f);
-    sp.selectionBtnSFX = b.Source(t, "SelectionBtnSFX", ClipSynth::kIndicatorTick);
-    sp.buyingBtnSFX = b.Source(t, "BuyingBtnSFX", ClipSynth::kCoin);
+    sp.defaultBtnSFX = AddSource(b.s, t, "DefaultBtnSFX", ClipSynth::kButtonClick);
+    sp.nextBtnSFX = AddSource(b.s, t, "NextBtnSFX", ClipSynth::kButtonClick);
+    sp.backBtnSFX = AddSource(b.s, t, "BackBtnSFX", ClipSynth::kButtonClick, 0.8f);
+    sp.selectionBtnSFX = AddSource(b.s, t, "SelectionBtnSFX", ClipSynth::kIndicatorTick);
+    sp.buyingBtnSFX = AddSource(b.s, t, "BuyingBtnSFX", ClipSynth::kCoin);
 }
 
 // Five cards in a row; the row follows their sibling order, so remote positions show.
@@ -315,6 +305,8 @@ void BuildRotateHint(Builder& b, Transform& canvas) {
 
 void BuildLevelSelectionScene(Scene& scene) {
     Builder b{scene, ContentData::Shared(), nullptr, nullptr};
+    // The remote switches order the mode cards.
+    EnsureRemoteConfig(scene);
     GameObject* root = scene.CreateGameObject("LevelSelection");
     b.c = root->AddComponent<Zarn_LevelSelection>();
     b.self = b.c;

@@ -6,6 +6,7 @@
 #include "engine/ui/UiTheme.h"
 #include "game/gameplay/LevelObjective.h"
 #include "game/menus/Zarn_LevelSelection.h"
+#include "scenes/ControllerBinding.h"
 #include "scenes/MenuParts.h"
 #include "scenes/UiParts.h"
 
@@ -47,13 +48,6 @@ constexpr int kColumns = 4;
 constexpr float kGridMiddle = 50.0f;
 constexpr float kGridHeight = 560.0f;
 
-template <class Op>
-std::function<void()> Call(Ref<Zarn_LevelSelection> c, Op op) {
-    return [c, op] {
-        if (Zarn_LevelSelection* z = c.get()) op(*z);
-    };
-}
-
 // Where cell `i` of the grid sits, and its side.
 Place Cell(int i, int count) {
     const int rows = std::max(1, (count + kColumns - 1) / kColumns);
@@ -89,7 +83,7 @@ Button* SpecialLevelButton(Scene& s, Transform& parent, Zarn_LevelSelection& c, 
                                      {kCentre, {0, 0}, place.size}, "rect");
     overlay->gameObject()->GetComponent<Image>()->color = kShade;
     overlay->onClick.AddListener(
-        Call(Ref<Zarn_LevelSelection>(&c), [i](Zarn_LevelSelection& z) { z.UnlockBtn(i); }));
+        CallWith(Ref<Zarn_LevelSelection>(&c), [i](Zarn_LevelSelection& z) { z.UnlockBtn(i); }));
     Image* tag = ui::Picture(s, overlay->transform(), "CoinTag", "rect",
                              {{0.5f, 0.0f}, {0, side * 0.2f}, {side - 10, side * 0.32f}});
     tag->color = kTag;
@@ -205,9 +199,9 @@ void BuildLevelGrid(Scene& s, Transform& parent, Zarn_LevelSelection& c, std::sp
 
     // One tab at a time: it names the grid it leads to.
     Button* events = ui::MakeButton(s, t, "EventsTabBtn", "EVENTS", {kCentre, {230, 350}, {250, 84}});
-    events->onClick.AddListener(Call(self, [](Zarn_LevelSelection& z) { z.SpecialEvents(); }));
+    events->onClick.AddListener(CallWith(self, [](Zarn_LevelSelection& z) { z.SpecialEvents(); }));
     Button* levelsTab = ui::MakeButton(s, t, "LevelsTabBtn", "LEVELS", {kCentre, {230, 350}, {250, 84}});
-    levelsTab->onClick.AddListener(Call(self, [](Zarn_LevelSelection& z) { z.NormalLevels(); }));
+    levelsTab->onClick.AddListener(CallWith(self, [](Zarn_LevelSelection& z) { z.NormalLevels(); }));
     levelsTab->gameObject()->SetActive(false);
     ui.eventsBtn = events->gameObject();
     ui.levelsBtn = levelsTab->gameObject();
@@ -226,7 +220,7 @@ void BuildUnlockPanel(Scene& s, Transform& canvas, Zarn_LevelSelection& c) {
     Button* buy = ui::MakeButton(s, t, "BuyWithCoinsBtn", "0", {kCentre, {0, -20}, {420, 110}});
     ui::Picture(s, buy->transform(), "CoinIcon", "icon_coin", {{0.0f, 0.5f}, {60, 0}, {70, 70}})
         ->raycastTarget = false;
-    buy->onClick.AddListener(Call(self, [](Zarn_LevelSelection& z) { z.PurchaseWithCoins(); }));
+    buy->onClick.AddListener(CallWith(self, [](Zarn_LevelSelection& z) { z.PurchaseWithCoins(); }));
     ui::Label(s, t, "UnlockNote", "OPENS WITH YOUR PROGRESS", {kCentre, {0, 40}, {900, 60}}, 36)->color =
         kMuted;
     ui::Label(s, t, "UnlockLine", "Open the next event level for coins", {kCentre, {0, 130}, {900, 60}}, 36)
@@ -237,7 +231,7 @@ void BuildUnlockPanel(Scene& s, Transform& canvas, Zarn_LevelSelection& c) {
     notEnough->SetEnabled(false);
     Button* cancel = ui::MakeButton(s, t, "CancelUnlockBtn", "CANCEL", {kCentre, {0, -230}, {300, 96}});
     cancel->cancelsPanel = true;
-    cancel->onClick.AddListener(Call(self, [](Zarn_LevelSelection& z) { z.CancleBtn(); }));
+    cancel->onClick.AddListener(CallWith(self, [](Zarn_LevelSelection& z) { z.CancleBtn(); }));
     c.levelSelectionUI.unlockPanel = panel;
     c.levelSelectionUI.notEnoughCoins = notEnough;
 }

@@ -3,6 +3,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTheme.h"
+#include "scenes/DesktopSettingsUi.h"
 
 #include <algorithm>
 #include <cctype>
@@ -229,7 +230,7 @@ SettingsPanel AddSettingsPanel(Scene& scene, Transform& canvas, Transform& conte
     ui::Label(scene, box, "SettingsTitle", "SETTINGS", {kCentre, {0, 420}, {800, 100}}, 72)->color = UiTheme::kLight;
 
     // The game's own settings in the left column, the desktop's in the right.
-    const float x = -600.0f, control = -230.0f;
+    const float x = -600.0f, control = -250.0f;
     float y = 290.0f;
     const float step = options.controlModes && options.volume ? 104.0f : 120.0f;
     RowCaption(scene, box, "SoundCaption", "SOUND", x, y, "icon_sound");
@@ -292,8 +293,9 @@ SettingsPanel AddSettingsPanel(Scene& scene, Transform& canvas, Transform& conte
     }
 
     // The divider between the columns, and the desktop column itself.
-    ui::Picture(scene, box, "ColumnDivider", "rect", {kCentre, {250, -10}, {4, 700}})->color = WithAlpha(UiTheme::kCardBorder, 0.6f);
-    sp.desktop = &ui::Group(scene, box, "DesktopSettings", {kCentre, {580, -10}, {600, 720}})->transform();
+    ui::Picture(scene, box, "ColumnDivider", "rect", {kCentre, {150, -10}, {4, 700}})->color = WithAlpha(UiTheme::kCardBorder, 0.6f);
+    sp.desktop = &ui::Group(scene, box, "DesktopSettings", {kCentre, {525, -10}, {740, 720}})->transform();
+    AddDesktopSettings(scene, *sp.desktop);
 
     Ref<GameObject> panel(sp.panel);
     sp.closeBtn = ui::MakeButton(scene, box, "CloseSettingsBtn", "BACK", {kCentre, {0, -420}, {360, 96}});

@@ -104,7 +104,7 @@ struct SettingsPanel {
     std::array<engine::Button*, 3> controlBtns{};         // with controlModes
     std::array<engine::GameObject*, 3> controlHover{};
     engine::Slider* volume = nullptr;                     // with volume
-    engine::Transform* desktop = nullptr;   // the column where the desktop settings go
+    engine::Transform* desktop = nullptr;   // the column holding the desktop settings (full screen, size, keys)
     engine::Button* closeBtn = nullptr;     // "CloseSettingsBtn", cancels the panel
     engine::Button* openBtn = nullptr;      // "SettingsBtn", a gear at the top bar's left of the coins
 };

@@ -1,8 +1,11 @@
 #include "scenes/SceneCatalog.h"
 
 #include "engine/core/SceneManager.h"
+#include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/LevelSelectionScene.h"
+#include "scenes/MainMenuScene.h"
+#include "scenes/PlayerSelectionScene.h"
 
 #include <utility>
 
@@ -13,7 +16,10 @@ void RegisterAllScenes() {
         if (!engine::SceneManager::IsRegistered(name)) engine::SceneManager::RegisterScene(name, std::move(builder));
     };
     add(kGamePlayScene, BuildGamePlayScene);
+    add(kMainMenuScene, BuildMainMenuScene);
+    add(kPlayerSelectionScene, BuildPlayerSelectionScene);
     add(kLevelSelectionScene, BuildLevelSelectionScene);
+    add(kDailyRewardPreviewScene, BuildDailyRewardPreviewScene);
 }
 
 } // namespace scenes

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/menus/PlayerProperties.h"
 #include "scenes/ContentColor.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace scenes {
 // what the bus prefab is built from. Stats are on a 0..100 scale.
 struct VehicleEntry {
     // Which price slot the garage's buy panel shows.
-    enum class UnlockType { none = 0, withCoins = 2 };
+    using UnlockType = game::PlayerProperties::UnlockType;
 
     std::string id;             // stable key: lower case letters, digits and '_'
     std::string playerName;

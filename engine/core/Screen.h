@@ -12,12 +12,17 @@ struct ScreenState {
     bool fullScreen = false;
     int width = 1920;
     int height = 1080;
+    int windowWidth = 0;    // the window's size in a window, landscape terms; 0: none asked for
+    int windowHeight = 0;
 };
 
 // The screen as game code sees it. Game code sets the orientation and whether the screen may
 // sleep; the window follows at its next frame. The size is the drawable area in pixels, kept
-// up to date by the window (headless runs keep the reference landscape size). A new engine
-// starts landscape, never sleeping, windowed, at the reference size.
+// up to date by the window (headless runs keep the reference landscape size). The window size
+// is the size of the window when not full screen, as it would be in landscape (portrait turns
+// it); SetResolution asks for one, and the window writes back the size it took, a player's
+// resize included. A new engine starts landscape, never sleeping, windowed, at the reference
+// size, with no window size asked for.
 class Screen {
 public:
     Screen() = delete;
@@ -34,8 +39,15 @@ public:
     static inline bool& fullScreen = state_->fullScreen;
     static inline int& width = state_->width;
     static inline int& height = state_->height;
+    static inline int& windowWidth = state_->windowWidth;
+    static inline int& windowHeight = state_->windowHeight;
 
     static bool portrait() { return orientation == ScreenOrientation::Portrait; }
+    // The window's size when not full screen, in landscape terms; applied at the next frame.
+    static void SetResolution(int w, int h) {
+        windowWidth = w;
+        windowHeight = h;
+    }
 };
 
 } // namespace engine

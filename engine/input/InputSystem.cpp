@@ -17,12 +17,6 @@ static_assert(std::is_trivially_copyable_v<InputState>, "a recorded run stores t
 
 namespace {
 
-bool Held(const InputState& s, std::initializer_list<SDL_Scancode> keys) {
-    for (SDL_Scancode k : keys)
-        if (s.KeyHeld(k)) return true;
-    return false;
-}
-
 float StickValue(Sint16 raw) {
     float v = static_cast<float>(raw) / 32767.0f;
     return Mathf::Clamp(v, -1.0f, 1.0f);
@@ -187,17 +181,35 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
     Recompute();
 }
 
+void InputSystem::CaptureNextKey(std::function<void(SDL_Scancode)> onKey) { capture_ = std::move(onKey); }
+
+bool InputSystem::Captured(SDL_Scancode key) {
+    if (!capture_) return false;
+    // Taken out first: the handler may ask for the next key again.
+    std::function<void(SDL_Scancode)> onKey = std::move(capture_);
+    capture_ = nullptr;
+    onKey(key);
+    return true;
+}
+
 void InputSystem::OnKey(const SDL_KeyboardEvent& k, bool down) {
     const int code = k.keysym.scancode;
     if (code < 0 || code >= InputState::kKeyCount) return;
+    // The captured key is the rebind's, not the game's: it neither drives nor works a menu.
+    if (down && !k.repeat && !state_.keysHeld.test(code) && Captured(k.keysym.scancode)) return;
     if (down && !k.repeat && !state_.keysHeld.test(code)) state_.keysPressed.set(code);
     state_.keysHeld.set(code, down);
-    if (down && !k.repeat && (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_P)) state_.pausePressed = true;
+    if (down && !k.repeat && bindings.ActionOf(k.keysym.scancode) == PlayerAction::Pause)
+        state_.pausePressed = true;
 }
 
 void InputSystem::OnPadButton(const SDL_ControllerButtonEvent& b, bool down) {
     Pad* p = FindPad(b.which, true);
     if (!p || b.button >= SDL_CONTROLLER_BUTTON_MAX) return;
+    if (down && !p->buttons[b.button] &&
+        (b.button == SDL_CONTROLLER_BUTTON_B || b.button == SDL_CONTROLLER_BUTTON_START) &&
+        Captured(SDL_SCANCODE_ESCAPE))
+        return;
     if (down && !p->buttons[b.button]) {
         state_.padButtonsPressed.set(b.button);
         if (b.button == SDL_CONTROLLER_BUTTON_START) state_.pausePressed = true;
@@ -304,15 +316,16 @@ void InputSystem::Recompute() {
     for (const Pad& p : pads_)
         for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
             if (p.id >= 0 && p.buttons[b]) s.padButtonsHeld.set(b);
-    const bool left = Held(s, {SDL_SCANCODE_A, SDL_SCANCODE_LEFT}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    const bool right = Held(s, {SDL_SCANCODE_D, SDL_SCANCODE_RIGHT}) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const bool left = bindings.Held(s, PlayerAction::SteerLeft) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    const bool right =
+        bindings.Held(s, PlayerAction::SteerRight) || PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     const float keysDir = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
     const float stick = DeadZoned(PadAxis(SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
 
     const float triggerR = DeadZoned(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), kTriggerDeadZone);
     const float triggerL = DeadZoned(PadAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), kTriggerDeadZone);
-    s.throttle = std::max(Held(s, {SDL_SCANCODE_W, SDL_SCANCODE_UP}) ? 1.0f : 0.0f, std::max(triggerR, 0.0f));
-    s.brake = std::max(Held(s, {SDL_SCANCODE_S, SDL_SCANCODE_DOWN}) ? 1.0f : 0.0f, std::max(triggerL, 0.0f));
+    s.throttle = std::max(bindings.Held(s, PlayerAction::Throttle) ? 1.0f : 0.0f, std::max(triggerR, 0.0f));
+    s.brake = std::max(bindings.Held(s, PlayerAction::Brake) ? 1.0f : 0.0f, std::max(triggerL, 0.0f));
     s.steer = stick;
     s.steerLeftHeld = left;
     s.steerRightHeld = right;
@@ -333,10 +346,11 @@ void InputSystem::Recompute() {
     }
 
     const bool roadTap = roadHeld_ && !pointerSteering;
-    const bool lane = Held(s, {SDL_SCANCODE_SPACE, SDL_SCANCODE_E}) || PadButton(SDL_CONTROLLER_BUTTON_A) || roadTap;
+    const bool lane =
+        bindings.Held(s, PlayerAction::LaneChange) || PadButton(SDL_CONTROLLER_BUTTON_A) || roadTap;
     if (lane && !s.laneChangeHeld) s.laneChangeTapped = true;
     s.laneChangeHeld = lane;
-    s.hornHeld = Held(s, {SDL_SCANCODE_H, SDL_SCANCODE_Q}) || PadButton(SDL_CONTROLLER_BUTTON_X) ||
+    s.hornHeld = bindings.Held(s, PlayerAction::Horn) || PadButton(SDL_CONTROLLER_BUTTON_X) ||
                  PadButton(SDL_CONTROLLER_BUTTON_B) || rightMouseHeld_;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/input/InputState.h"
+#include "engine/input/KeyBindings.h"
 
 #include <SDL.h>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -18,9 +20,10 @@ namespace engine {
 // or a grab of the on-screen steering wheel when it falls inside the wheel's area. Releases
 // may be passed on even when the interface took them; letting go of nothing changes nothing.
 //
-// Keys: W/Up throttle, S/Down brake, A/Left and D/Right steer, Space/E lane change, H/Q horn,
-// Escape/P pause. Mouse: left on the road taps, right holds the horn; with pointer steering on,
-// left held on the road tilts by the pointer's place across the window instead of tapping. Pad:
+// Keys: as `bindings` says (by default W/Up throttle, S/Down brake, A/Left and D/Right steer,
+// Space/E lane change, H/Q horn, Escape/P pause). Mouse: left on the road taps, right holds the
+// horn; with pointer steering on, left held on the road tilts by the pointer's place across the
+// window instead of tapping. Pad:
 // left stick steers, triggers drive and brake, d-pad steers, A lane change, X/B horn, Start pause.
 // Keys and the d-pad reach the tilt scheme as held steer buttons (the vehicle eases them in and
 // out), so the tilt value is the stick's or the held pointer's alone.
@@ -53,6 +56,8 @@ public:
     // Whether a left press on the road steers by the pointer (held) rather than taps; the player
     // bridge keeps it equal to the saved setting.
     bool pointerSteering = false;
+    // The keys of the player's actions; the engine loads them from the settings store.
+    KeyBindings bindings;
 
     void BeginFrame();
     void HandleEvent(const SDL_Event& e);
@@ -68,6 +73,13 @@ public:
     // There the mouse is working the widgets, so its tilt reads level until it is back over
     // the road: reaching for a button does not steer the bus off the road.
     void SetPointerOverInterface(bool over);
+
+    // The next key pressed goes to `onKey` instead of the game: a rebind waiting for its key.
+    // The pad's B or Start hand over Escape, the key that cancels. Keys the window keeps for
+    // itself (F11, F12, Ctrl+Q) never get here.
+    void CaptureNextKey(std::function<void(SDL_Scancode)> onKey);
+    void CancelKeyCapture() { capture_ = nullptr; }
+    bool capturingKey() const { return static_cast<bool>(capture_); }
 
     // Lets go of everything: keys, buttons, the wheel (window lost focus, pad unplugged).
     void ReleaseAll();
@@ -93,6 +105,8 @@ private:
     };
 
     void OpenControllers();
+    // Hands `key` to a waiting capture; false when none waits.
+    bool Captured(SDL_Scancode key);
     Pad* FindPad(SDL_JoystickID id, bool create);
     void OnKey(const SDL_KeyboardEvent& k, bool down);
     void OnPadButton(const SDL_ControllerButtonEvent& b, bool down);
@@ -114,6 +128,7 @@ private:
     bool wheelDragging_ = false;
     float wheelLastAngle_ = 0.0f;
     float wheelDragAngle_ = 0.0f;
+    std::function<void(SDL_Scancode)> capture_;
     bool openControllers_ = true;
     bool controllersOpened_ = false;
 };

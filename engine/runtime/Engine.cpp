@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/LogFile.h"
@@ -40,6 +41,7 @@ Engine::Engine(const EngineDesc& desc) : desc_(desc) {
     settings_ = std::make_unique<SettingsStore>();
     settings_->Open(DataDir::Path() / SettingsStore::kFileName);
     Prefs::Attach(settings_.get());
+    InputSystem::Instance().bindings.Load();   // the player's keys, as the settings keep them
     audio_ = std::make_unique<NullAudio>();
     AudioBackend::SetCurrent(audio_.get());
     world_ = std::make_unique<World>();

@@ -169,8 +169,20 @@ void Window::ApplyWindowedSize() {
     int cw = 0, ch = 0;
     SDL_GetWindowSize(window_, &cw, &ch);
     if (cw == w && ch == h) return;
+    appliedWidth_ = w;
+    appliedHeight_ = h;
     SDL_SetWindowSize(window_, w, h);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void Window::SetWindowedSize(int width, int height) {
+    width = std::clamp(width, 64, 16384);
+    height = std::clamp(height, 64, 16384);
+    if (width == landscapeWidth_ && height == landscapeHeight_) return;
+    landscapeWidth_ = width;
+    landscapeHeight_ = height;
+    // Full screen keeps the size for when the player leaves it.
+    if (!fullScreen_) ApplyWindowedSize();
 }
 
 void Window::SetSleepAllowed(bool allowed) {
@@ -209,11 +221,16 @@ void Window::HandleEvent(const SDL_Event& event) {
     // The player resized the window: remember it in landscape terms for the next turn.
     const int w = event.window.data1, h = event.window.data2;
     if (w <= 0 || h <= 0) return;
+    // The size we set ourselves, perhaps shrunk to fit the display: the asked-for size stays.
+    if (w == appliedWidth_ && h == appliedHeight_) return;
     landscapeWidth_ = orientation_ == ScreenOrientation::Portrait ? h : w;
     landscapeHeight_ = orientation_ == ScreenOrientation::Portrait ? w : h;
 }
 
 void Window::SyncWithScreen() {
+    if (Screen::windowWidth > 0 && Screen::windowHeight > 0 &&
+        (Screen::windowWidth != screenWidth_ || Screen::windowHeight != screenHeight_))
+        SetWindowedSize(Screen::windowWidth, Screen::windowHeight);
     if (Screen::fullScreen != fullScreen_) {
         SetFullScreen(Screen::fullScreen);
         Screen::fullScreen = fullScreen_;   // a refused change stays refused
@@ -224,6 +241,8 @@ void Window::SyncWithScreen() {
     const Viewport v = viewport();
     Screen::width = v.width;
     Screen::height = v.height;
+    Screen::windowWidth = screenWidth_ = landscapeWidth_;
+    Screen::windowHeight = screenHeight_ = landscapeHeight_;
 }
 
 } // namespace engine

@@ -69,6 +69,10 @@ public:
     // A window turns (width and height swap, shrunk to fit the display); full screen letterboxes.
     void SetOrientation(ScreenOrientation orientation);
     void SetSleepAllowed(bool allowed);
+    // The size when not full screen, in landscape terms (a portrait window turns it).
+    void SetWindowedSize(int width, int height);
+    int windowedWidth() const { return landscapeWidth_; }
+    int windowedHeight() const { return landscapeHeight_; }
 
     void DrawableSize(int& width, int& height) const;
     // All of the drawable, or the letterboxed part when full screen does not match the orientation.
@@ -76,7 +80,8 @@ public:
 
     // Size changes made by the player or the system.
     void HandleEvent(const SDL_Event& event);
-    // Applies what game code asked of Screen and writes back the picture's size.
+    // Applies what game code asked of Screen (orientation, full screen, window size, sleep) and
+    // writes back the picture's size and the window's size.
     void SyncWithScreen();
 
 private:
@@ -91,6 +96,12 @@ private:
     ScreenOrientation orientation_ = ScreenOrientation::Landscape;
     int landscapeWidth_ = 1280;   // the windowed size as it would be in landscape
     int landscapeHeight_ = 720;
+    // The window size last seen on Screen: a new one there is a request.
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    // The size we last gave the window; its size event is ours, not the player's resize.
+    int appliedWidth_ = 0;
+    int appliedHeight_ = 0;
 };
 
 } // namespace engine

@@ -7,10 +7,12 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/runtime/DesktopSettings.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/UiFocus.h"
+#include "engine/vehicle/VehicleController.h"
 
 #include <SDL2/SDL.h>
 
@@ -40,10 +42,18 @@ std::unique_ptr<WindowedRunner> WindowedRunner::Create(const WindowedDesc& desc,
     e.printTimings = desc.printTimings;
     e.logFile = desc.logFile;
     r->engine_ = std::make_unique<Engine>(e);
-    Screen::orientation = desc.window.orientation;
-    Screen::fullScreen = desc.window.fullScreen;
+    WindowDesc window = desc.window;
+    // The store is the engine's, so this waits until the engine has opened it.
+    if (desc.savedFullScreen) window.fullScreen = DesktopSettings::SavedFullScreen();
+    if (desc.savedWindowSize) {
+        const WindowSize size = DesktopSettings::SavedSize();
+        window.width = size.width;
+        window.height = size.height;
+    }
+    Screen::orientation = window.orientation;
+    Screen::fullScreen = window.fullScreen;
 
-    r->window_ = Window::Create(desc.window, error);
+    r->window_ = Window::Create(window, error);
     if (!r->window_) return nullptr;
 
     r->engine_->SetAudio(SdlAudio::Create(desc.sound));
@@ -132,9 +142,10 @@ void WindowedRunner::ApplyInput() {
     if (scene != focusScene_) UiFocus::Clear();
     focusScene_ = scene;
     // A panel holds the game exactly while time stands still; then the keys work its widgets.
-    // In driving the same arrows and Space steer and tap, so the focus never sees them.
+    // In driving the same arrows and Space steer and tap, so the focus never sees them. With no
+    // bus being driven (a menu scene) there is nothing else for the keys to do.
     PlayerInputBridge::PanelFrame panel;
-    panel.panelHasKeys = Time::timeScale == 0.0f;
+    panel.panelHasKeys = Time::timeScale == 0.0f || !VehicleController::CurrentPlayer();
     if (panel.panelHasKeys) panel.backUnclaimed = UiFocus::HandleInput(input.State()).backUnclaimed;
     else if (panelHadKeys_) UiFocus::Clear();
     panelHadKeys_ = panel.panelHasKeys;
@@ -166,10 +177,10 @@ bool WindowedRunner::HandleOwnKey(const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ctrlHeld_ = false;
     if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
     switch (e.key.keysym.scancode) {
-    case SDL_SCANCODE_F11:
-        Screen::fullScreen = !window_->fullScreen();
+    case KeyBindings::kFullScreenKey:
+        DesktopSettings::SetFullScreen(!window_->fullScreen());
         return true;
-    case SDL_SCANCODE_F12:
+    case KeyBindings::kScreenshotKey:
         screenshotPending_ = true;
         return true;
     case SDL_SCANCODE_Q:

@@ -29,13 +29,17 @@ struct WindowedDesc {
     float fixedFrameSeconds = 0.0f;
     float maxFrameSeconds = 0.25f;
     int shadowMapSize = 2048;
+    // The settings store's window size and full screen (DesktopSettings) instead of the
+    // window's, each where the player's command line did not say.
+    bool savedWindowSize = false;
+    bool savedFullScreen = false;
 };
 
 // A windowed run: the window, the engine with the GL renderer and SDL audio, the interface, and
 // the frame loop with real time. One Step is one frame: window events to the interface and then
 // the input system, the player's input into the game (to the panels' keyboard focus while a
 // panel holds the game), the engine's frame, the picture shown.
-// F11 toggles full screen, F12 saves a picture into the data folder.
+// F11 toggles full screen (kept in the settings store), F12 saves a picture into the data folder.
 class WindowedRunner {
     struct Key {};
 
@@ -70,7 +74,7 @@ public:
 private:
     void PollEvents();
     // The frame's input to the panels' keyboard focus while a panel holds the game, and to the
-    // bridge.
+    // bridge. A scene with no bus being driven is all menus: there the focus has the keys always.
     void ApplyInput();
     bool HandleOwnKey(const SDL_Event& e);
     float NextFrameSeconds();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,8 @@ std::string JsonDump(const Json& value);
 // Parses a whole document. Never throws: on bad text returns nullopt and, when `error` is given,
 // a message with the line and column of the fault.
 std::optional<Json> JsonParse(std::string_view text, std::string* error = nullptr);
+
+// A parser's exception as the messages show it: where and what, without the library's tag.
+std::string JsonErrorText(const std::exception& e);
 
 } // namespace engine

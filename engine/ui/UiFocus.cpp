@@ -160,23 +160,10 @@ Vec2 Direction(UiNavigation step) {
     }
 }
 
-struct Binding {
-    UiNavigation step;
-    SDL_Scancode keys[3];   // SDL_SCANCODE_UNKNOWN: unused
-    SDL_GameControllerButton pad;
-};
-
-// Tab is bound apart: Shift turns it round.
-constexpr Binding kBindings[] = {
-    {UiNavigation::Up, {SDL_SCANCODE_UP}, SDL_CONTROLLER_BUTTON_DPAD_UP},
-    {UiNavigation::Down, {SDL_SCANCODE_DOWN}, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
-    {UiNavigation::Left, {SDL_SCANCODE_LEFT}, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
-    {UiNavigation::Right, {SDL_SCANCODE_RIGHT}, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
-    {UiNavigation::Press,
-     {SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_SPACE},
-     SDL_CONTROLLER_BUTTON_A},
-    {UiNavigation::Back, {SDL_SCANCODE_ESCAPE}, SDL_CONTROLLER_BUTTON_B},
-};
+// Tab runs last, as a step after any other key of the frame.
+constexpr UiNavigation kOrder[] = {UiNavigation::Up,    UiNavigation::Down,  UiNavigation::Left,
+                                   UiNavigation::Right, UiNavigation::Press, UiNavigation::Back,
+                                   UiNavigation::Next};
 
 } // namespace
 
@@ -217,14 +204,13 @@ UiFocus::FrameResult UiFocus::HandleInput(const InputState& input) {
         r.used = r.used || did;
         if (step == UiNavigation::Back && !did) r.backUnclaimed = true;
     };
-    for (const Binding& b : kBindings) {
-        bool pressed = input.PadPressed(b.pad);
-        for (SDL_Scancode k : b.keys) pressed = pressed || (k != SDL_SCANCODE_UNKNOWN && input.KeyPressed(k));
-        if (pressed) run(b.step);
-    }
-    if (input.KeyPressed(SDL_SCANCODE_TAB)) {
-        const bool shift = input.KeyHeld(SDL_SCANCODE_LSHIFT) || input.KeyHeld(SDL_SCANCODE_RSHIFT);
-        run(shift ? UiNavigation::Previous : UiNavigation::Next);
+    const bool shift = input.KeyHeld(SDL_SCANCODE_LSHIFT) || input.KeyHeld(SDL_SCANCODE_RSHIFT);
+    for (UiNavigation step : kOrder) {
+        bool pressed = false;
+        for (const MenuKey& k : MenuKeys()) pressed = pressed || (k.step == step && input.KeyPressed(k.key));
+        for (const MenuPadButton& p : MenuPadButtons())
+            pressed = pressed || (p.step == step && input.PadPressed(p.button));
+        if (pressed) run(step == UiNavigation::Next && shift ? UiNavigation::Previous : step);
     }
     return r;
 }

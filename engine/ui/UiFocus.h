@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/input/MenuKeys.h"
+
 namespace engine {
 
 class Selectable;
 struct InputState;
-
-enum class UiNavigation { Up, Down, Left, Right, Next, Previous, Press, Back };
 
 // The keyboard's and game pad's way into the interface: one widget holds the focus, the
 // arrows or the d-pad move it, Enter, Space or A press it, Esc or B goes back.
@@ -33,8 +33,8 @@ public:
 
     // True when the step did something (moved or showed the focus, stepped a slider, tapped).
     static bool Navigate(UiNavigation step);
-    // The frame's navigation keys, pressed this frame: arrows and the d-pad move, Tab steps
-    // (Shift+Tab back), Enter, keypad Enter, Space and A press, Esc and B go back.
+    // The frame's navigation keys (MenuKeys), pressed this frame: arrows and the d-pad move,
+    // Tab steps (Shift+Tab back), Enter, keypad Enter, Space and A press, Esc and B go back.
     static FrameResult HandleInput(const InputState& input);
 
     // The focused widget while it can still take the focus; null otherwise.

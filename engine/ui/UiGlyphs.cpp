@@ -432,6 +432,130 @@ void DrawOutline(UiPen& p, const Rect& r, const Vec4& color) {
     p.Stroke(color, 6.0f, true);
 }
 
+// Main menu: the profile's avatars. Each is a face on a coloured disc; the glyph's colour is
+// the disc, so an avatar reads at a glance even at the size of the menu's profile button.
+constexpr Vec4 kSkin{0.98f, 0.80f, 0.64f, 1.0f};
+constexpr Vec4 kSkinDark{0.70f, 0.48f, 0.33f, 1.0f};
+constexpr Vec4 kHairDark{0.22f, 0.15f, 0.10f, 1.0f};
+
+// An ellipse over a part of r: from unit point (ux, uy), uw by uh of it.
+void EllipsePart(UiPen& p, const Rect& r, float ux, float uy, float uw, float uh) {
+    p.Clear();
+    p.Ellipse({r.x + r.width * ux, r.y + r.height * uy, r.width * uw, r.height * uh}, 0.0f, 2.0f * kPi, 32, false);
+}
+
+void AvatarDisc(UiPen& p, const Rect& r, const Vec4& color) {
+    p.Clear();
+    p.Ellipse(r, 0.0f, 2.0f * kPi, 48, false);
+    p.Fill(color, true);
+    p.Stroke(WithAlpha(T::kLight, 0.9f * color.w), Side(r) * 0.045f, true);
+}
+
+// The face, with eyes, cheeks and a smile; `skin` its colour.
+void AvatarFace(UiPen& p, const Rect& r, const Vec4& skin, float alpha) {
+    const float side = Side(r);
+    EllipsePart(p, r, 0.26f, 0.16f, 0.48f, 0.56f);
+    p.Fill(WithAlpha(skin, alpha), true);
+    for (float x : {0.38f, 0.62f}) {
+        EllipsePart(p, r, x - 0.035f, 0.43f, 0.07f, 0.08f);
+        p.Fill(Vec4(0.12f, 0.12f, 0.16f, alpha), true);
+        EllipsePart(p, r, x - 0.05f, 0.3f, 0.1f, 0.06f);
+        p.Fill(Vec4(0.95f, 0.45f, 0.45f, 0.35f * alpha), true);
+    }
+    p.Clear();
+    p.Ellipse({r.x + r.width * 0.4f, r.y + r.height * 0.26f, r.width * 0.2f, r.height * 0.16f}, 1.15f * kPi,
+              1.85f * kPi, 12, false);
+    p.Stroke(Vec4(0.55f, 0.2f, 0.2f, alpha), side * 0.03f, false);
+}
+
+// A driver's cap with a gold badge.
+void DrawAvatarDriver(UiPen& p, const Rect& r, const Vec4& color) {
+    AvatarDisc(p, r, color);
+    AvatarFace(p, r, kSkin, color.w);
+    const Vec4 cap{0.12f, 0.18f, 0.36f, color.w};
+    Path(p, r, {{0.2f, 0.62f}, {0.8f, 0.62f}, {0.76f, 0.8f}, {0.5f, 0.86f}, {0.24f, 0.8f}});
+    p.Fill(cap, true);
+    RoundPart(p, r, 0.22f, 0.57f, 0.56f, 0.07f, Side(r) * 0.03f);
+    p.Fill(Vec4(0.06f, 0.08f, 0.14f, color.w), true);
+    EllipsePart(p, r, 0.45f, 0.67f, 0.1f, 0.1f);
+    p.Fill(WithAlpha(T::kGold, color.w), true);
+}
+
+// A racing helmet with its visor up.
+void DrawAvatarRacer(UiPen& p, const Rect& r, const Vec4& color) {
+    AvatarDisc(p, r, color);
+    p.Clear();
+    p.Ellipse({r.x + r.width * 0.18f, r.y + r.height * 0.12f, r.width * 0.64f, r.height * 0.72f}, 0.0f, 2.0f * kPi,
+              40, false);
+    p.Fill(Vec4(0.96f, 0.96f, 0.98f, color.w), true);
+    Path(p, r, {{0.2f, 0.6f}, {0.8f, 0.6f}, {0.78f, 0.66f}, {0.22f, 0.66f}});
+    p.Fill(Vec4(0.92f, 0.22f, 0.18f, color.w), true);
+    AvatarFace(p, Inset(r, Side(r) * 0.08f), kSkinDark, color.w);
+    RoundPart(p, r, 0.26f, 0.62f, 0.48f, 0.1f, Side(r) * 0.04f);
+    p.Fill(Vec4(0.15f, 0.2f, 0.3f, 0.85f * color.w), true);
+}
+
+// Sunglasses and a crest of hair.
+void DrawAvatarCool(UiPen& p, const Rect& r, const Vec4& color) {
+    AvatarDisc(p, r, color);
+    Path(p, r, {{0.26f, 0.58f}, {0.3f, 0.82f}, {0.4f, 0.72f}, {0.5f, 0.9f}, {0.6f, 0.72f}, {0.7f, 0.82f}, {0.74f, 0.58f}});
+    p.Fill(Vec4(0.98f, 0.72f, 0.12f, color.w), false);
+    AvatarFace(p, r, kSkin, color.w);
+    for (float x : {0.29f, 0.51f}) {
+        RoundPart(p, r, x, 0.4f, 0.2f, 0.12f, Side(r) * 0.04f);
+        p.Fill(Vec4(0.08f, 0.08f, 0.1f, color.w), true);
+    }
+    RoundPart(p, r, 0.45f, 0.45f, 0.1f, 0.03f, 0.0f);
+    p.Fill(Vec4(0.08f, 0.08f, 0.1f, color.w), true);
+}
+
+// Long hair with a bow.
+void DrawAvatarPigtails(UiPen& p, const Rect& r, const Vec4& color) {
+    AvatarDisc(p, r, color);
+    const Vec4 hair = WithAlpha(kHairDark, color.w);
+    EllipsePart(p, r, 0.2f, 0.14f, 0.6f, 0.66f);
+    p.Fill(hair, true);
+    for (float x : {0.1f, 0.72f}) {
+        EllipsePart(p, r, x, 0.22f, 0.18f, 0.3f);
+        p.Fill(hair, true);
+    }
+    AvatarFace(p, r, kSkin, color.w);
+    Path(p, r, {{0.27f, 0.6f}, {0.5f, 0.74f}, {0.73f, 0.6f}, {0.7f, 0.76f}, {0.5f, 0.82f}, {0.3f, 0.76f}});
+    p.Fill(hair, false);
+    for (float turn : {0.0f, 180.0f}) {
+        Path(p, r, {{0.66f, 0.8f}, {0.8f, 0.88f}, {0.8f, 0.72f}});
+        p.Rotate(U(r, 0.66f, 0.8f), turn);
+        p.Fill(Vec4(0.95f, 0.3f, 0.55f, color.w), true);
+    }
+}
+
+// Main menu: starting over, a circling arrow.
+void DrawReset(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    p.Clear();
+    p.Ellipse(Inset(r, side * 0.18f), 0.35f * kPi, 1.95f * kPi, 24, false);
+    p.Stroke(color, side * 0.12f, false);
+    Path(p, r, {{0.62f, 0.98f}, {0.62f, 0.6f}, {0.92f, 0.79f}});
+    p.Fill(color, true);
+}
+
+// Daily reward: a present, its box under a lid, a ribbon over both and a bow on top.
+void DrawGift(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    const Vec4 ribbon{1.0f, 0.84f, 0.25f, color.w};
+    RoundPart(p, r, 0.14f, 0.06f, 0.72f, 0.5f, side * 0.05f);
+    p.Fill(color, true);
+    RoundPart(p, r, 0.08f, 0.54f, 0.84f, 0.18f, side * 0.04f);
+    p.Fill(Scaled(color, 1.15f), true);
+    RoundPart(p, r, 0.43f, 0.06f, 0.14f, 0.66f, 0.0f);
+    p.Fill(ribbon, true);
+    for (float x : {0.2f, 0.5f}) {
+        p.Clear();
+        p.Ellipse({r.x + r.width * x, r.y + r.height * 0.7f, side * 0.3f, side * 0.22f}, 0.0f, 2.0f * kPi, 20, false);
+        p.Stroke(ribbon, side * 0.07f, true);
+    }
+}
+
 // Mode, environment and level selection.
 
 // Two lanes running the same way: a dashed divider between two arrows up.
@@ -742,6 +866,19 @@ constexpr Glyph kGlyphs[] = {
     {.name = "note", .words = "music, note", .color = T::kLight, .draw = DrawNote, .square = true},
     {.name = "vibrate", .words = "vibration, vibrate", .color = T::kLight, .draw = DrawVibrate, .square = true},
     {.name = "outline", .words = "outline, hover, highlight", .color = T::kGold, .draw = DrawOutline},
+    // Main menu: starting over, and the profile's avatars.
+    {.name = "reset", .words = "reset, restart", .color = T::kLight, .draw = DrawReset, .square = true, .plate = true},
+    {.name = "avatar_driver", .words = "avatar driver", .color = {0.16f, 0.62f, 0.66f, 1.0f}, .draw = DrawAvatarDriver,
+     .square = true},
+    {.name = "avatar_racer", .words = "avatar racer", .color = {0.86f, 0.30f, 0.24f, 1.0f}, .draw = DrawAvatarRacer,
+     .square = true},
+    {.name = "avatar_cool", .words = "avatar cool", .color = {0.48f, 0.32f, 0.78f, 1.0f}, .draw = DrawAvatarCool,
+     .square = true},
+    {.name = "avatar_pigtails", .words = "avatar pigtails", .color = {0.30f, 0.68f, 0.34f, 1.0f},
+     .draw = DrawAvatarPigtails, .square = true},
+    // Daily reward panel.
+    {.name = "gift", .words = "gift, present", .color = {0.86f, 0.24f, 0.30f, 1.0f}, .draw = DrawGift, .square = true,
+     .plate = true},
     // Mode, environment and level selection.
     {.name = "one_way", .words = "one way", .color = T::kLight, .draw = DrawOneWay, .square = true},
     {.name = "two_way", .words = "two way", .color = T::kLight, .draw = DrawTwoWay, .square = true},

@@ -457,7 +457,7 @@ bool Zarn_SaveLoad::KeepBackup(const char* key, std::string_view text) {
 
 std::vector<Zarn_SaveLoad::Backup> Zarn_SaveLoad::Backups() {
     std::vector<Backup> found;
-    for (const char* key : {kBadKey, kReplacedKey}) {
+    for (const char* key : kBackupKeys) {
         for (int slot = 1; slot <= kBackupsKept; ++slot) {
             const std::string name = SlotName(key, slot);
             if (!Prefs::HasKey(name)) continue;

@@ -2,6 +2,7 @@
 
 #include "game/core/SaveData.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -22,11 +23,15 @@ public:
     // Progress the store held when something took its place (an old save file, an import, a
     // restore).
     static constexpr const char* kReplacedKey = "Json.replaced";
+    // Progress the player wiped from the main menu.
+    static constexpr const char* kResetKey = "Json.reset";
     // Digests of the old save files already taken over, newest first, one per line: a file that
     // could not be deleted is not taken over again at the next start.
     static constexpr const char* kTakenOverKey = "Json.takenOver";
     static constexpr const char* kFileName = "SavedGame.json";
-    // Each kind of backup (kBadKey, kReplacedKey, the set-aside "SavedGame.json.bad") keeps this
+    // The kinds of backup kept in the store, in the order they are listed.
+    static constexpr std::array<const char*, 3> kBackupKeys{kBadKey, kReplacedKey, kResetKey};
+    // Each kind of backup (those of kBackupKeys, the set-aside "SavedGame.json.bad") keeps this
     // many, the newest under the plain name and the older ones as "<name>.2" ... "<name>.5".
     static constexpr int kBackupsKept = 5;
     // A progress record is a few kilobytes; a text larger than this is not one (and is neither
@@ -84,7 +89,7 @@ public:
     static std::vector<Backup> Backups();
     // The text of a backup by its name; nullopt with the reason when there is none.
     static std::optional<std::string> BackupText(std::string_view name, std::string& error);
-    // Keeps `text` as the newest backup under `key` (kBadKey or kReplacedKey), moving the older
+    // Keeps `text` as the newest backup under `key` (one of kBackupKeys), moving the older
     // ones down and dropping the oldest; the newest is not kept twice. Not committed:
     // the caller saves. False when the text is too large to keep.
     static bool KeepBackup(const char* key, std::string_view text);

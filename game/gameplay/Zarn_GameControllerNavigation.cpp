@@ -8,9 +8,9 @@
 #include "game/ads/Zarn_AdsManager.h"
 #include "game/core/AnalyticsEvents.h"
 #include "game/core/GameManager.h"
-#include "game/core/LoadingBar.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/ui/LoadingBar.h"
 #include "game/gameplay/Zarn_GameControllerParts.h"
 
 #include <cstddef>
@@ -96,7 +96,7 @@ engine::Sequence Zarn_GameController::LoadScene() {
     co_await WaitRealtime(0.1f);
     const std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(loadScene);
     while (load && !load->isDone) {
-        ShowLoadProgress(load->progress, gameplay_UI.loadingSlider.get(), gameplay_UI.truckSlider.get());
+        ShowLoadProgress(gameplay_UI.loadingSlider.get(), gameplay_UI.truckSlider.get(), load->progress);
         co_await engine::NextFrame{};
     }
 }

@@ -9,10 +9,10 @@
 #include "game/ads/Zarn_AdsManager.h"
 #include "game/core/AnalyticsEvents.h"
 #include "game/core/GameManager.h"
-#include "game/core/LoadingBar.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
 #include "game/menus/Zarn_LevelSelectionParts.h"
+#include "game/ui/LoadingBar.h"
 
 #include <memory>
 #include <string>
@@ -255,7 +255,8 @@ void Zarn_LevelSelection::LoadScene(const std::string& sceneToLoad) {
 engine::Sequence Zarn_LevelSelection::LoadNow(std::string sceneToLoad) {
     const std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(sceneToLoad);
     while (load && !load->isDone) {
-        ShowLoadProgress(load->progress, levelSelectionUI.loadingSlider.get(), levelSelectionUI.truckSlider.get());
+        ShowLoadProgress(levelSelectionUI.loadingSlider.get(), levelSelectionUI.truckSlider.get(),
+                         load->progress);
         co_await engine::NextFrame{};
     }
     // A scene this build lacks: the player gets the screen back instead of an endless loading bar.

@@ -25,6 +25,9 @@ inline constexpr const char* kRearViewTexture = "rear_view";
 // over animated headlights, an engine sound, the rear-view mirror (hidden until a chase run
 // shows it) and the camera rig. The body is drawn with the entry's first paint.
 engine::Prefab BusPrefab(const VehicleEntry& entry);
+// The same bus to look at (the garage's stage): root "BusModel_<id>" with the body, wheels and
+// lamps only; no collider, body, controller, camera or sound.
+engine::Prefab BusModelPrefab(const VehicleEntry& entry);
 // One per entry, in catalogue order (the order GameManager::selectedPlayer indexes).
 std::vector<engine::Prefab> BusPrefabs(const std::vector<VehicleEntry>& catalogue);
 

@@ -5,7 +5,7 @@
 #include "game/core/Zarn_SaveLoad.h"
 #include "scenes/SceneCatalog.h"
 #include "support/OffscreenDesc.h"
-#include "support/Pictures.h"
+#include "support/PictureChecks.h"
 
 #include <gtest/gtest.h>
 

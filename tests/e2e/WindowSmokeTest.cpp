@@ -28,7 +28,7 @@
 #include "scenes/SceneCatalog.h"
 #include "support/LogCapture.h"
 #include "support/OffscreenDesc.h"
-#include "support/Pictures.h"
+#include "support/PictureChecks.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -48,10 +48,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::RgbImage;
-using engine::Vec3;
+using testing_support::ChangedShare;
 using testing_support::ColourCount;
 using testing_support::LoadPng;
 using testing_support::Pixel;
+using engine::Vec3;
 
 struct TempDir {
     fs::path path = engine::DataDir::MakeTemp("busrun-window-test-");
@@ -73,20 +74,6 @@ RgbImage Crop(const RgbImage& img, const engine::Rect& r, int inset) {
         for (int x = x0; x < x1; ++x)
             for (int v : Pixel(img, x, y)) out.rgb.push_back(static_cast<unsigned char>(v));
     return out;
-}
-
-// Share of pixels whose colour moved by more than `threshold` in some channel.
-double ChangedShare(const RgbImage& a, const RgbImage& b, int threshold = 24) {
-    if (a.width != b.width || a.height != b.height) return 1.0;
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(int(a.rgb[i + k]) - int(b.rgb[i + k])) > threshold) {
-                ++changed;
-                break;
-            }
-    }
-    return static_cast<double>(changed) / (a.rgb.size() / 3);
 }
 
 struct Shot {

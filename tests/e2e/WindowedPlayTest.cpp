@@ -12,6 +12,7 @@
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiWalker.h"
@@ -329,6 +330,42 @@ TEST_F(WindowedPlay, EscapeAndPTogglePauseAndThePanelsWorkWithTheKeyboard) {
     Frames(1);
 }
 
+// Rebinding from the pause panel's settings: the key list takes the next key, refuses a menu
+// key with its reason, and back in play the new key steers while the old one does nothing.
+TEST_F(WindowedPlay, AKeyReboundInTheSettingsSteersTheBus) {
+    UpToSpeed();
+    Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Paused());
+    ClickOn("SettingsBtn");
+    ClickOn("DesktopSettingsBtn");
+    ClickOn("KeyBindingsBtn");
+    ASSERT_TRUE(UiInput::Find("KeyBindingsPanel")->activeInHierarchy());
+    ClickOn("RebindSteerRightBtn");
+    engine::Text* caption = UiInput::Find("RebindSteerRightBtn")->transform().GetChild(0)->gameObject()->GetComponent<engine::Text>();
+    EXPECT_EQ(caption->text, "PRESS A KEY...");
+    Press(SDL_SCANCODE_UP);
+    EXPECT_EQ(UiInput::Find("KeyStatusText")->GetComponent<engine::Text>()->text, "THE ARROWS MOVE THROUGH MENUS");
+    EXPECT_EQ(Focused(), "") << "the refused key went to the rebind, not to the focus";
+    Press(SDL_SCANCODE_L);
+    EXPECT_EQ(caption->text, "L / RIGHT");
+    EXPECT_EQ(engine::Prefs::GetString("Keys.SteerRight"), R"(["L","Right"])");
+
+    // Back out panel by panel with Esc, into play.
+    for (int i = 0; i < 4; ++i) Press(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(Paused());
+    Key(SDL_SCANCODE_D, true);
+    Frames(3);
+    EXPECT_FALSE(Bus()->input.steerRightHeld) << "D steers no more";
+    Key(SDL_SCANCODE_D, false);
+    const float x0 = Bus()->transform().position().x;
+    Key(SDL_SCANCODE_L, true);
+    Frames(20);
+    EXPECT_TRUE(Bus()->input.steerRightHeld);
+    Key(SDL_SCANCODE_L, false);
+    Frames(1);
+    EXPECT_GT(Bus()->transform().position().x, x0 + 0.2f);
+}
+
 TEST_F(WindowedPlay, LosingTheWindowsFocusPausesADrivenGameOnly) {
     UpToSpeed();
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -350,15 +387,17 @@ TEST_F(WindowedPlay, AResultPanelIsWorkedWithEnterAndKeepsThePausePanelShut) {
     ASSERT_TRUE(Until([&] { return c->isEnd; }, 600));
     ASSERT_TRUE(c->gameplay_UI.levelCompletePanel->activeInHierarchy());
 
+    // Esc is not tried here: on a result it is the way home, which leaves the scene.
     Press(SDL_SCANCODE_P);
-    Press(SDL_SCANCODE_ESCAPE);
     Window(SDL_WINDOWEVENT_FOCUS_LOST);
     Frames(1);
     EXPECT_FALSE(c->gameplay_UI.pausePanel->activeInHierarchy()) << "no pause panel under a result";
     EXPECT_TRUE(c->gameplay_UI.levelCompletePanel->activeInHierarchy());
 
     Press(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(Focused(), "CompleteRetryBtn") << "the first live button takes the ring";
+    EXPECT_EQ(Focused(), "CompleteHomeBtn") << "the first live button takes the ring";
+    Press(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(Focused(), "CompleteRetryBtn");
     Press(SDL_SCANCODE_RETURN);
     EXPECT_EQ(c->loadScene, "MyGamePlay") << "Enter pressed RETRY";
     EXPECT_TRUE(c->gameplay_UI.loadingPanel->activeInHierarchy());

@@ -22,8 +22,8 @@ inline engine::WindowedDesc OffscreenDesc(const std::filesystem::path& dataDir, 
     return d;
 }
 
-// Pictures are made without a display: SDL's offscreen driver gives a real GL context through
-// EGL. Empty when one can be made; else why not, for a test to skip with.
+// Test pictures are made without a display: SDL's offscreen driver gives a real GL context
+// through EGL. Only a machine with no GL at all skips them, and says so.
 inline const std::string& NoGlReason() {
     static const std::string reason = [] {
         engine::WindowDesc d;
@@ -39,8 +39,8 @@ inline const std::string& NoGlReason() {
 
 } // namespace testing_support
 
-// Only a machine with no GL at all skips, and says so.
-#define REQUIRE_GL()                                                                                     \
-    do {                                                                                                 \
-        if (!testing_support::NoGlReason().empty()) GTEST_SKIP() << testing_support::NoGlReason();       \
+// Skips a test, saying why, on a machine where no GL context can be made.
+#define REQUIRE_GL()                                                                               \
+    do {                                                                                           \
+        if (!testing_support::NoGlReason().empty()) GTEST_SKIP() << testing_support::NoGlReason(); \
     } while (0)

@@ -2,7 +2,7 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/services/ServiceWorkers.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Json.h"
 
@@ -11,13 +11,10 @@
 #include <ctime>
 #include <exception>
 #include <fstream>
-#include <future>
-#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -25,58 +22,20 @@ namespace {
 
 using Status = AnalyticsService::DependencyStatus;
 
-std::uint64_t NextGeneration();
-void JoinWorkers();
-
 // Main-thread state of the session; a new engine starts a new one. Checks still running belong
 // to the session that asked: they are waited for before it goes, and what they post later is
 // ignored by the next session.
 struct State {
-    State() : generation(NextGeneration()) {}
-    ~State() { JoinWorkers(); }
-
     bool collectionEnabled = false;
     Json userProperties = Json::object();
     std::string sessionId;
-    std::uint64_t generation;
     AnalyticsService::CheckHookForTests hook;
+    ServiceWorkers workers;   // last: joined before the rest goes
 };
-
-std::uint64_t NextGeneration() {
-    static std::uint64_t last = 0;   // main thread only
-    return ++last;
-}
 
 EngineState<State> g_state;
 
 State& S() { return *g_state; }
-
-// Running checks. The queue they post into is built first, so it is torn down after them and a
-// check that ends during shutdown still has somewhere to post.
-struct Workers {
-    std::vector<std::future<void>> running;
-    ~Workers() { JoinAll(); }
-    void JoinAll() {
-        for (auto& f : running)
-            if (f.valid()) f.wait();
-        running.clear();
-    }
-    void Reap() {
-        std::erase_if(running, [](std::future<void>& f) {
-            return !f.valid() || f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        });
-    }
-};
-
-Workers& W() {
-    static Workers w = [] {
-        (void)MainThread::pendingCount();
-        return Workers{};
-    }();
-    return w;
-}
-
-void JoinWorkers() { W().JoinAll(); }
 
 std::string NewSessionId() {
     std::random_device rd;
@@ -129,12 +88,8 @@ void AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(Dependenc
     std::filesystem::path dir = DataDir::Path();
     std::filesystem::path file = dir / kEventsFileName;
     std::function<DependencyStatus()> check = s.hook.check;
-    std::uint64_t generation = s.generation;
 
-    Workers& w = W();
-    w.Reap();
-    w.running.push_back(std::async(std::launch::async, [dir, file, check = std::move(check),
-                                                        done = std::move(done), generation]() mutable {
+    s.workers.Run([dir, file, check = std::move(check), done = std::move(done)](const ServiceSession& session) mutable {
         Status status = Status::UnavailableOther;
         std::string error;
         try {
@@ -144,12 +99,11 @@ void AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(Dependenc
         } catch (...) {
             error = "unknown error";
         }
-        MainThread::Post([status, error = std::move(error), done = std::move(done), generation] {
-            if (generation != S().generation) return;   // a check of an earlier session
+        session.Post([status, error = std::move(error), done = std::move(done)] {
             if (!error.empty()) Log::Error("Analytics dependency check failed: " + error);
             if (done) done(status);
         });
-    }));
+    });
 }
 
 void AnalyticsService::SetAnalyticsCollectionEnabled(bool enabled) { S().collectionEnabled = enabled; }

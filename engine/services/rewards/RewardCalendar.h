@@ -30,6 +30,8 @@ public:
         std::string unit;      // text shown for a reward that pays no coins
         int amount = 0;
         std::string picture;   // name of the reward's picture
+
+        bool operator==(const Reward&) const = default;
     };
 
     static constexpr const char* kLastClaimedDayKey = "RewardCalendar.lastClaimedDay";

@@ -51,7 +51,8 @@ public:
         path_ = std::filesystem::temp_directory_path() /
                 ("busrun-content-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(path_);
-        for (const char* f : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile})
+        for (const char* f : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile,
+                              ContentData::kDailyRewardsFile})
             std::filesystem::copy_file(ShippedDir() / f, path_ / f, std::filesystem::copy_options::overwrite_existing);
     }
     ~ContentDir() {
@@ -86,12 +87,15 @@ TEST(ContentData, ShippedFilesLoadCleanly) {
     }
     EXPECT_GE(loaded.levels.size(), 10u);
     ASSERT_EQ(loaded.environments.size(), 4u);
+    ASSERT_EQ(loaded.dailyRewards.size(), 7u);
+    for (const auto& reward : loaded.dailyRewards) EXPECT_GE(reward.amount, 1) << reward.unit;
 }
 
 // The fallback must always work: the built-in texts are the shipped files to the byte and read
 // with no fault at all.
 TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
-    for (const char* file : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile})
+    for (const char* file : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile,
+                             ContentData::kDailyRewardsFile})
         EXPECT_EQ(ContentData::EmbeddedFile(file), ShippedText(file)) << file;
     EXPECT_TRUE(ContentData::EmbeddedFile("levels.json.bak").empty());
 
@@ -100,8 +104,10 @@ TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
     auto levels = ContentData::ParseLevels(ContentData::EmbeddedFile(ContentData::kLevelsFile), "built-in");
     auto environments =
         ContentData::ParseEnvironments(ContentData::EmbeddedFile(ContentData::kEnvironmentsFile), "built-in");
+    auto rewards = ContentData::ParseDailyRewards(ContentData::EmbeddedFile(ContentData::kDailyRewardsFile), "built-in");
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
-    ASSERT_TRUE(vehicles && levels && environments);
+    ASSERT_TRUE(vehicles && levels && environments && rewards);
+    EXPECT_EQ(ContentData::BuiltIn().dailyRewards, *rewards);
     EXPECT_EQ(ContentData::BuiltIn().vehicles, *vehicles);
     EXPECT_EQ(ContentData::BuiltIn().levels, *levels);
     EXPECT_EQ(ContentData::BuiltIn().environments, *environments);
@@ -136,7 +142,8 @@ TEST_P(ContentFault, IsRefusedWithFileEntryAndMember) {
     bool refused = false;
     if (std::string(bad.file) == ContentData::kVehiclesFile) refused = !ContentData::ParseVehicles(text, source);
     else if (std::string(bad.file) == ContentData::kLevelsFile) refused = !ContentData::ParseLevels(text, source);
-    else refused = !ContentData::ParseEnvironments(text, source);
+    else if (std::string(bad.file) == ContentData::kEnvironmentsFile) refused = !ContentData::ParseEnvironments(text, source);
+    else refused = !ContentData::ParseDailyRewards(text, source);
 
     EXPECT_TRUE(refused);
     std::vector<std::string> parts = bad.expected;
@@ -172,7 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadMember{"environments.json", "/environments/3", "", {"document", "4 entries, not 3"}},
         BadMember{"environments.json", "/environments/1/name", "\"Desert\"", {"environments[1] (Snow)", "\"name\""}},
         BadMember{"environments.json", "/environments/2/fog/density", "-0.5", {"environments[2] (City) fog", "\"density\""}},
-        BadMember{"environments.json", "/environments/0/sun/color", "[255, 300, 0]", {"environments[0]", "sun", "channel 1"}}));
+        BadMember{"environments.json", "/environments/0/sun/color", "[255, 300, 0]", {"environments[0]", "sun", "channel 1"}},
+        BadMember{"daily_rewards.json", "/dailyRewards/6", "", {"document", "7 entries, not 6"}},
+        BadMember{"daily_rewards.json", "/dailyRewards/2/amount", "-5", {"dailyRewards[2] (day 3)", "\"amount\""}},
+        BadMember{"daily_rewards.json", "/dailyRewards/0/unit", "\"\"", {"dailyRewards[0] (day 1)", "\"unit\""}},
+        BadMember{"daily_rewards.json", "/dailyRewards/4/picture", "", {"dailyRewards[4] (day 5)", "\"picture\" is missing"}},
+        BadMember{"daily_rewards.json", "/dailyRewards/6/amount", "0", {"dailyRewards[6] (day 7)", "buses are never unlocked"}}));
 
 TEST(ContentData, LockedBusSoldForCoinsNeedsNoVideos) {
     Json doc = ShippedJson(ContentData::kVehiclesFile);
@@ -221,9 +233,11 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     Json envs = ShippedJson(ContentData::kEnvironmentsFile);
     envs["environments"][2]["sun"]["pitch"] = "high";
     dir.Write(ContentData::kEnvironmentsFile, envs.dump());
+    dir.Write(ContentData::kDailyRewardsFile, R"({"dailyRewards": [{"unit": "coins", "amount": "lots", "picture": "coin"}]})");
 
     LogCapture log;
     ContentData loaded = ContentData::Load(dir.path());
+    EXPECT_EQ(loaded.dailyRewards, ContentData::BuiltIn().dailyRewards);
     EXPECT_EQ(loaded.vehicles, ContentData::BuiltIn().vehicles);
     EXPECT_EQ(loaded.levels, ContentData::BuiltIn().levels);
     EXPECT_EQ(loaded.environments, ContentData::BuiltIn().environments);
@@ -237,6 +251,9 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     EXPECT_TRUE(ErrorWithAll(log, {levels, "built-in levels"}));
     EXPECT_TRUE(ErrorWithAll(log, {environments, "environments[2] (City) sun", "\"pitch\"", "the text \"high\""}));
     EXPECT_TRUE(ErrorWithAll(log, {environments, "built-in environments"}));
+    const std::string rewards = (dir.path() / ContentData::kDailyRewardsFile).string();
+    EXPECT_TRUE(ErrorWithAll(log, {rewards, "7 entries, not 1"}));
+    EXPECT_TRUE(ErrorWithAll(log, {rewards, "built-in daily rewards"}));
 }
 
 TEST(ContentData, ContentFolderCanBeMovedByTheEnvironment) {

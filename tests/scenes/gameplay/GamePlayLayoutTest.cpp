@@ -243,6 +243,19 @@ TEST_F(GamePlayLayout, EveryViewFitsEveryWindowShape) {
              ASSERT_TRUE(UiInput::Click("PauseBtn"));
              ASSERT_TRUE(UiInput::Click("SettingsBtn"));
          }},
+        {"desktop settings", false,
+         [](Zarn_GameController&, auto&) {
+             ASSERT_TRUE(UiInput::Click("PauseBtn"));
+             ASSERT_TRUE(UiInput::Click("SettingsBtn"));
+             ASSERT_TRUE(UiInput::Click("DesktopSettingsBtn"));
+         }},
+        {"key list", false,
+         [](Zarn_GameController&, auto&) {
+             ASSERT_TRUE(UiInput::Click("PauseBtn"));
+             ASSERT_TRUE(UiInput::Click("SettingsBtn"));
+             ASSERT_TRUE(UiInput::Click("DesktopSettingsBtn"));
+             ASSERT_TRUE(UiInput::Click("KeyBindingsBtn"));
+         }},
         {"result", false,
          [](Zarn_GameController& c, engine::HeadlessRunner& run) {
              c.ShowReviveScreen();   // a crash with no video to revive by

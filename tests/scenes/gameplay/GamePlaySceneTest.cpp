@@ -192,8 +192,8 @@ TEST_F(GamePlayScene, MenuButtonsAreGreyedOutOnlyWhenTheBuildHasNoMainMenu) {
     for (bool withMenu : {true, false}) {
         SCOPED_TRACE(withMenu);
         engine::SceneManager::ClearRegistry();
-        scenes::RegisterAllScenes();
-        if (withMenu) engine::SceneManager::RegisterScene("MyMainMenu", [](engine::Scene&) {});
+        if (withMenu) scenes::RegisterAllScenes();
+        else engine::SceneManager::RegisterScene(scenes::kGamePlayScene, scenes::BuildGamePlayScene);
         ASSERT_NE(Start(), nullptr);
         for (const char* name : homeButtons) {
             auto* button = UiInput::Find(name)->GetComponent<engine::Selectable>();
@@ -201,7 +201,7 @@ TEST_F(GamePlayScene, MenuButtonsAreGreyedOutOnlyWhenTheBuildHasNoMainMenu) {
         }
     }
     engine::SceneManager::ClearRegistry();
-    scenes::RegisterAllScenes();
+    engine::SceneManager::RegisterScene(scenes::kGamePlayScene, scenes::BuildGamePlayScene);
     // Without a menu the pause panel's button cannot start a load that would never finish.
     ASSERT_NE(Start(), nullptr);
     ASSERT_TRUE(UiInput::Click("PauseBtn"));

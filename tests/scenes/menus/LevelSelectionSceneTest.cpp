@@ -124,24 +124,23 @@ TEST_F(LevelSelectionScene, RemotePositionsReorderTheModeCardsOnScreen) {
     auto x = [](const char* card) {
         return UiInput::Find(card)->GetComponent<engine::RectTransform>()->anchoredPosition.x;
     };
-    ASSERT_NE(Open(), nullptr);
-    EXPECT_LT(x("OneWayBtn"), x("TwoWayBtn"));
-    EXPECT_LT(x("PickupBtn"), x("PoliceChaseBtn"));
+    Zarn_LevelSelection* c = Open();
+    ASSERT_NE(c, nullptr);
+    // The scene brings the remote switches, standing the cards in their natural order.
+    game::AdsRemoteConfigManager* remote = game::AdsRemoteConfigManager::Instance();
+    ASSERT_NE(remote, nullptr);
+    const char* const natural[] = {"OneWayBtn", "TwoWayBtn", "TimeBtn", "PickupBtn", "PoliceChaseBtn"};
+    for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(x(natural[i]), x(natural[i + 1])) << natural[i];
 
-    // The remote switches live for the whole run, beside the scenes.
-    GameObject* keeper = runner->world().activeScene().CreateGameObject("RemoteConfig");
-    auto* remote = keeper->AddComponent<game::AdsRemoteConfigManager>();
-    engine::DontDestroyOnLoad(keeper);
+    // Positions as a fetch may set them; the row follows on the next frame.
     remote->OneWay = 4;
     remote->TwoWay = 3;
     remote->Time = 2;
     remote->Pickup = 1;
     remote->PoliceChase = 0;
-    runner->RunFrames(1); // it wakes and is kept
-    ASSERT_EQ(game::AdsRemoteConfigManager::Instance(), remote);
-    ASSERT_NE(Open(), nullptr);
-    const char* const shown[] = {"PoliceChaseBtn", "PickupBtn", "TimeBtn", "TwoWayBtn", "OneWayBtn"};
-    for (int i = 0; i + 1 < 5; ++i) EXPECT_LT(x(shown[i]), x(shown[i + 1])) << shown[i];
+    c->SetModeCardsRemote();
+    runner->RunFrames(1);
+    for (int i = 0; i + 1 < 5; ++i) EXPECT_GT(x(natural[i]), x(natural[i + 1])) << natural[i];
 }
 
 TEST_F(LevelSelectionScene, PickUpShowsTheTurnHintAndLeavesThroughTheMiddleScene) {

@@ -5,13 +5,13 @@
 #include <stb/stb_image.h>
 
 #include <array>
-#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
+// Checks on rendered pictures: whether a PNG is a picture at all, and how far two differ.
 namespace testing_support {
 
-// Reads a PNG as 8-bit RGB.
 inline bool LoadPng(const std::filesystem::path& file, engine::RgbImage& out) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 3);
@@ -34,6 +34,20 @@ inline std::size_t ColourCount(const engine::RgbImage& img) {
     for (std::size_t i = 0; i + 2 < img.rgb.size(); i += 3)
         colours.insert((img.rgb[i] >> 3) << 10 | (img.rgb[i + 1] >> 3) << 5 | (img.rgb[i + 2] >> 3));
     return colours.size();
+}
+
+// Share of pixels whose colour moved by more than `threshold` in some channel.
+inline double ChangedShare(const engine::RgbImage& a, const engine::RgbImage& b, int threshold = 24) {
+    if (a.width != b.width || a.height != b.height) return 1.0;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 2 < a.rgb.size(); i += 3) {
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(int(a.rgb[i + k]) - int(b.rgb[i + k])) > threshold) {
+                ++changed;
+                break;
+            }
+    }
+    return static_cast<double>(changed) / (a.rgb.size() / 3);
 }
 
 } // namespace testing_support
