@@ -7,6 +7,7 @@
 #include "engine/render/QualitySettings.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/menus/MenuSounds.h"
 #include "game/menus/Zarn_LevelSelectionParts.h"
 
 // The selection screen's settings panel. The toggles are not saved here: the next save of any
@@ -18,18 +19,7 @@ using engine::AudioSource;
 using engine::Ref;
 using namespace level_selection_parts;
 
-namespace {
-
-void Enable(const Ref<AudioSource>& source, bool on) {
-    if (AudioSource* s = source.get()) s->SetEnabled(on);
-}
-
-bool Disabled(const Ref<AudioSource>& source) {
-    const AudioSource* s = source.get();
-    return s && !s->enabled();
-}
-
-} // namespace
+using menu_sounds::Enable;
 
 void Zarn_LevelSelection::AdjustSound() {
     SaveData::Instance().isSound = !SaveData::Instance().isSound;
@@ -76,28 +66,7 @@ void Zarn_LevelSelection::ManualAudioSources() {
         if (AudioSource* s = source.get()) s->mute = mute;
 }
 
-void Zarn_LevelSelection::adjustSound() {
-    const SaveData& save = SaveData::Instance();
-    Show(settingsProps.soundOn, save.isSound);
-    Show(settingsProps.soundOff, !save.isSound);
-    if (save.isMusic) {
-        if (Disabled(soundProps.bgMusic)) {
-            Enable(soundProps.bgMusic, true);
-            Enable(soundProps.defaultBtnSFX, save.isSound);
-            Enable(soundProps.nextBtnSFX, save.isSound);
-            if (AudioSource* music = soundProps.bgMusic.get(); music && music->isActiveAndEnabled())
-                music->Play();
-        }
-        Show(settingsProps.musicOn, true);
-        Show(settingsProps.musicOff, false);
-    } else {
-        Enable(soundProps.bgMusic, false);
-        Enable(soundProps.defaultBtnSFX, false);
-        Enable(soundProps.nextBtnSFX, false);
-        Show(settingsProps.musicOn, false);
-        Show(settingsProps.musicOff, true);
-    }
-}
+void Zarn_LevelSelection::adjustSound() { menu_sounds::ShowSoundSettings(settingsProps, soundProps); }
 
 void Zarn_LevelSelection::SetGraphicsQuality(int level) {
     // The tier in use is what gets saved, so a bad index never reaches the save.
