@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include "app/ClickScript.h"
 #include "app/RunChoices.h"
 #include "app/SaveCommands.h"
 #include "app/ScreenshotCommand.h"
@@ -8,6 +9,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/services/remoteconfig/RemoteConfig.h"
 #include "engine/storage/DataDir.h"
 #include "game/gameplay/EndlessVehicleControl.h"
@@ -18,21 +20,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace app {
 
 namespace {
-
-// The menus start the game once they exist; until then a run goes straight to the highway.
-std::string FirstScene() {
-    return engine::SceneManager::IsRegistered("ConsentScene") ? "ConsentScene" : "MyGamePlay";
-}
 
 std::string KnownScenes() {
     std::string list;
@@ -92,6 +91,9 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     cli.add_option("--seconds", seconds, "How long a headless run lasts (virtual seconds)")
         ->check(CLI::Range(0.0, 86400.0));
+    std::vector<std::string> clicks;
+    cli.add_option("--click", clicks, "In a headless run, press this button as soon as a player could "
+                                      "(repeatable, pressed in order)");
 
     CLI::App* save = cli.add_subcommand("save", "Back up or restore saved progress");
     save->fallthrough();
@@ -197,12 +199,12 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         return RunSim(sim, out, err);
     }
 
-    std::string start = scene.empty() ? FirstScene() : scene;
+    std::string start = scene.empty() ? FirstScene(choices) : scene;
     if (!scene.empty() && !engine::SceneManager::IsRegistered(scene)) {
         err << "busrun: unknown scene '" << scene << "'. Known scenes: " << KnownScenes() << "\n";
         return 2;
     }
-    if (!engine::SceneManager::IsRegistered(start)) {
+    if (start.empty() || !engine::SceneManager::IsRegistered(start)) {
         out << "busrun: the game's scenes are not built yet, so there is nothing to play. "
                "Known scenes: " << KnownScenes() << ". `busrun save show` works already.\n";
         return 0;
@@ -220,6 +222,11 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         }
     }
     if (!headless) {
+        if (!clicks.empty()) {
+            err << "busrun: --click presses buttons in a headless run (--headless) or before a picture "
+                   "(busrun screenshot --click)\n";
+            return 2;
+        }
         if (vsyncFlag && novsyncFlag) {
             err << "busrun: --vsync and --novsync contradict each other\n";
             return 2;
@@ -242,10 +249,17 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
     desc.logFile = true;
     engine::HeadlessRunner runner(desc);
+    // The run can be followed without a window: every scene it enters and every press.
+    runner.world().sceneLoaded.AddListener([&out](const std::string& name) { out << "Scene loaded: " << name << std::endl; });
     ApplyRunServices(win);
     MakeRunChoices(choices, true);
     if (!runner.LoadScene(start)) return 2;
-    runner.RunFor(seconds);
+    ClickScript script(clicks, &out);
+    const int frames = static_cast<int>(std::ceil(seconds / runner.frameSeconds() - 1e-6));
+    for (int i = 0; i < frames; ++i) {
+        script.PressNext();
+        runner.RunFrames(1);
+    }
     out << "busrun: ran '" << start << "' headless for " << seconds << " s";
     if (const auto* controller = runner.world().FindObjectOfType<game::Zarn_GameController>()) {
         const engine::GameObject* bus = controller->playerVehicle.get();
@@ -259,6 +273,10 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         out << (over ? "; the run is over" : "; the run was still going");
     }
     out << "\n";
+    if (!script.done()) {
+        err << "busrun: --click: " << script.Unpressed() << "\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/ScreenshotCommand.h"
 
+#include "app/ClickScript.h"
 #include "app/Cli.h"
 #include "app/RunChoices.h"
 #include "app/WindowedGame.h"
@@ -27,6 +28,9 @@
 namespace app {
 
 namespace {
+
+// How long a tap waits for its widget to be shown and pressable: 10 s at 60 frames a second.
+constexpr int kClickWaitFrames = 600;
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -188,12 +192,15 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
     }
     for (int i = 0; i < options.frames; ++i) runner->Step();
     if (!options.clicks.empty()) {
-        for (const std::string& name : options.clicks) {
-            if (!engine::UiInput::Click(name)) {
-                err << "busrun screenshot: cannot tap '" << name << "' (see the warning above)\n";
+        // Each tap waits, as a player would, until its widget can be pressed.
+        ClickScript script(options.clicks);
+        for (int waited = 0; !script.done(); runner->Step()) {
+            if (script.PressNext()) {
+                waited = 0;
+            } else if (++waited > kClickWaitFrames) {
+                err << "busrun screenshot: cannot tap " << script.Unpressed() << "\n";
                 return 1;
             }
-            runner->Step();
         }
         for (int i = 0; i < options.framesAfterClicks; ++i) runner->Step();
     }

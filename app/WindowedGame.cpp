@@ -22,14 +22,17 @@ namespace {
 
 // The scenes in the order the game reaches them; the first one built into this binary starts.
 constexpr const char* kStartScenes[] = {"ConsentScene", "MySplashScreen", "MyMainMenu", "MyGamePlay"};
+constexpr const char* kPlayScene = "MyGamePlay";
 
-std::string FirstScene() {
+} // namespace
+
+std::string FirstScene(const RunChoices& choices) {
+    const bool chosen = choices.mode >= 0 || choices.env >= 0 || choices.vehicle >= 0 || choices.level >= 0;
+    if (chosen && engine::SceneManager::IsRegistered(kPlayScene)) return kPlayScene;
     for (const char* name : kStartScenes)
         if (engine::SceneManager::IsRegistered(name)) return name;
     return {};
 }
-
-} // namespace
 
 void ApplySavedControls() {
     static constexpr engine::MobileInputMode kSchemes[3] = {engine::MobileInputMode::TouchButtons,
@@ -50,7 +53,7 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
         err << "busrun: --screensize must be WxH with each side 64..8192 (got '" << options.screenSize << "')\n";
         return 2;
     }
-    const std::string scene = options.scene.empty() ? FirstScene() : options.scene;
+    const std::string scene = options.scene.empty() ? FirstScene(options.choices) : options.scene;
     if (scene.empty() || !engine::SceneManager::IsRegistered(scene)) {
         err << "busrun: no scene '" << (scene.empty() ? "to start" : scene) << "' in this build\n";
         return 2;
@@ -86,8 +89,8 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
     }
 
     ApplyRunServices(options);
-    // Until the menus lead into play, a run starts from the saved choices and those given on
-    // the command line, as the menus would make them.
+    // The saved settings (quality, steering) hold from the first frame, whichever scene starts;
+    // a run that starts in play also has the choices the menus would have made.
     MakeRunChoices(options.choices, true);
 
     if (!runner->LoadScene(scene)) {

@@ -25,6 +25,11 @@ struct WindowedOptions {
     bool offline = false;           // --offline
 };
 
+// The scene a run starts in: the highway itself when the command line chose a run (--mode,
+// --env, --vehicle or --level), else the first scene of the game this build has (the consent
+// screen, then the splash, the main menu, the highway). Empty when it has none of them.
+std::string FirstScene(const RunChoices& choices);
+
 // This run's service options, handed to the engine once it exists (a new engine starts
 // without them).
 void ApplyRunServices(const WindowedOptions& options);

@@ -18,7 +18,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/vehicle/MobileControls.h"
 #include "engine/vehicle/VehicleController.h"
-#include "game/core/AnalyticsRelay.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Scenes.h"
@@ -28,7 +27,7 @@
 #include "game/traffic/PoliceCarChase.h"
 #include "scenes/ContentData.h"
 #include "scenes/ControllerBinding.h"
-#include "scenes/RemoteConfigObject.h"
+#include "scenes/RunServices.h"
 #include "scenes/DesktopSettingsUi.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
@@ -645,17 +644,6 @@ void BuildStartCamera(Builder& b) {
     camera->depth = -1.0f;
 }
 
-// The analytics bridge outlives the scene; a reload must not add a second one.
-void EnsureAnalyticsRelay(Scene& s) {
-    if (game::AnalyticsRelay::instance()) return;
-    // One kept from an earlier load that has not woken yet is not registered, but it is there.
-    if (engine::World* world = engine::World::Current())
-        if (world->persistentScene().FindIncludingInactive("AnalyticsRelay")) return;
-    GameObject* relay = s.CreateGameObject("AnalyticsRelay");
-    relay->AddComponent<game::AnalyticsRelay>();
-    engine::DontDestroyOnLoad(relay);
-}
-
 } // namespace
 
 void BuildGamePlayScene(Scene& scene) {
@@ -697,8 +685,7 @@ void BuildGamePlayScene(Scene& scene) {
     BuildLoadingPanel(b, c);
     BuildStartCurtain(b, c);
 
-    EnsureAnalyticsRelay(scene);
-    EnsureRemoteConfig(scene);
+    EnsureRunServices(scene);
 }
 
 } // namespace scenes

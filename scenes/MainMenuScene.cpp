@@ -2,13 +2,16 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
+#include "engine/services/rewards/RewardCalendar.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiTheme.h"
 #include "game/core/SaveData.h"
 #include "game/core/Scenes.h"
 #include "game/menus/Zarn_MainMenu.h"
 #include "scenes/ControllerBinding.h"
+#include "scenes/DailyRewardPanelUi.h"
 #include "scenes/MenuParts.h"
+#include "scenes/RunServices.h"
 #include "scenes/UiParts.h"
 
 #include <array>
@@ -341,6 +344,21 @@ void BuildDialogs(Builder& b, Transform& canvas) {
 
 } // namespace
 
+// The daily reward: its gift at the window's left edge reopens the panel, and a claim brings the
+// top bar's counter up to date once the panel has paid it.
+void BuildDailyReward(Builder& b, engine::Canvas& canvas, Transform& content) {
+    BuildDailyRewardPanel(b.s, canvas.transform(), content);
+    Transform* host = canvas.transform().Find("DailyReward");
+    auto* calendar = host ? host->gameObject()->GetComponent<engine::RewardCalendar>() : nullptr;
+    if (!calendar) return;
+    calendar->onClaimPrize.AddListener([self = b.self](int) {
+        if (Zarn_MainMenu* menu = self.get())
+            menu->Invoke("UpdateStatus", 0.0f, [self] {
+                if (Zarn_MainMenu* m = self.get()) m->UpdateStatus();
+            });
+    });
+}
+
 void BuildMainMenuScene(Scene& scene) {
     GameObject* host = scene.CreateGameObject("MainMenu");
     auto* menu = host->AddComponent<Zarn_MainMenu>();
@@ -360,11 +378,13 @@ void BuildMainMenuScene(Scene& scene) {
     BuildSettings(b, canvas, *screen.content);
     BuildProfilePanel(b, canvas);
     BuildDialogs(b, canvas);
+    BuildDailyReward(b, *screen.canvas, *screen.content);
 
     menu::LoadingView loading = menu::AddLoadingView(scene, canvas);
     menu->menu_UI.loadingPanel = loading.panel;
     menu->menu_UI.loadingSlider = loading.loadingSlider;
     menu->menu_UI.truckSlider = loading.truckSlider;
+    EnsureRunServices(scene);
 }
 
 } // namespace scenes

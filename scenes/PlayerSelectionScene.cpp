@@ -19,6 +19,7 @@
 #include "scenes/ContentData.h"
 #include "scenes/ControllerBinding.h"
 #include "scenes/MenuParts.h"
+#include "scenes/RunServices.h"
 #include "scenes/UiParts.h"
 #include "scenes/props/BusProps.h"
 #include "scenes/props/PropParts.h"
@@ -378,6 +379,7 @@ void BuildPlayerSelectionScene(Scene& scene) {
     ui.loadingPanel = loading.panel;
     ui.loadingSlider = loading.loadingSlider;
     ui.truckSlider = loading.truckSlider;
+    EnsureRunServices(scene);
 }
 
 } // namespace scenes

@@ -337,6 +337,8 @@ void World::SwitchScene(const std::string& name) {
     active_ = std::make_unique<Scene>(name);
     (*builder)(*active_);
     lifecycleDirty_ = true;
+    Log::Info("Scene loaded: " + name);
+    sceneLoaded.Invoke(name);
 }
 
 bool World::LoadScene(const std::string& name) {

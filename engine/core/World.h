@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -43,6 +44,10 @@ public:
     void Destroy(GameObject* object, float delaySeconds = 0.0f);
     void Destroy(Component* component);
     void DontDestroyOnLoad(GameObject* object);
+
+    // Heard after a scene has been built in place of the last one, before its objects wake
+    // (every load logs "Scene loaded: NAME" too, so a run can be followed without a window).
+    Event<const std::string&> sceneLoaded;
 
     bool LoadScene(const std::string& name);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

@@ -429,7 +429,8 @@ void GlRenderer::Render(World& world) {
         BuildBatches(main_, false);
         BuildLines(main_);
     } else if (!warnedNoCamera_) {
-        Log::Warning("Renderer: the scene has no enabled camera for the screen; only the interface is drawn");
+        // A menu is all interface; only a scene that expected a camera would miss one.
+        Log::Info("Renderer: the scene has no enabled camera for the screen; only the interface is drawn");
         warnedNoCamera_ = true;
     }
     BuildTargetViews();

@@ -222,6 +222,12 @@ Selectable* UiFocus::Current() {
     return IndexOf(c, s) < c.size() ? s : nullptr;
 }
 
+bool UiFocus::Reachable(const Selectable& widget) {
+    if (!widget.IsInteractable()) return false;
+    const std::vector<Candidate>& c = Gather();
+    return IndexOf(c, &widget) < c.size();
+}
+
 void UiFocus::Clear() {
     g_focus->current.reset();
     g_focus->ringVisible = false;

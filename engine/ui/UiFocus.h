@@ -41,6 +41,9 @@ public:
     static Selectable* Current();
     static void Clear();
 
+    // Whether the widget could take the focus now: a pointer at its centre would press it.
+    static bool Reachable(const Selectable& widget);
+
     // The focus ring shows after a navigation key and hides when the mouse is used.
     static bool ringVisible();
     static void HideRing();

@@ -7,6 +7,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiFocus.h"
 
 #include <string>
 
@@ -32,32 +33,28 @@ GameObject* FindIn(Scene& scene, std::string_view head, std::string_view rest, b
     return nullptr;
 }
 
-// Finds the object and checks it can be operated; warns and returns null otherwise. With a
-// Selectable on it, that must be interactable too.
-GameObject* Reach(std::string_view name, Selectable** selectable) {
+// Why the object cannot be operated, or empty (then `out` is it, and `selectable` its widget
+// when it has one). With a Selectable on it, that must be interactable too.
+std::string_view Problem(std::string_view name, GameObject*& out, Selectable** selectable) {
     GameObject* g = UiInput::Find(name);
-    if (!g) {
-        Warn(name, World::Current() ? "not found in the scene" : "not found: no running world");
-        return nullptr;
-    }
-    if (!g->activeInHierarchy()) {
-        Warn(name, "is inactive");
-        return nullptr;
-    }
+    if (!g) return World::Current() ? "not found in the scene" : "not found: no running world";
+    if (!g->activeInHierarchy()) return "is inactive";
     Selectable* s = g->GetComponent<Selectable>();
-    if (s && !s->enabled()) {
-        Warn(name, "has its widget disabled");
-        return nullptr;
-    }
-    if (s && !s->interactable()) {
-        Warn(name, "is not interactable");
-        return nullptr;
-    }
-    if (!PointerEvents::FindHandler(*g)) {
-        Warn(name, "takes no pointer input");
-        return nullptr;
-    }
+    if (s && !s->enabled()) return "has its widget disabled";
+    if (s && !s->interactable()) return "is not interactable";
+    if (!PointerEvents::FindHandler(*g)) return "takes no pointer input";
+    out = g;
     if (selectable) *selectable = s;
+    return {};
+}
+
+// Finds the object and checks it can be operated; warns and returns null otherwise.
+GameObject* Reach(std::string_view name, Selectable** selectable) {
+    GameObject* g = nullptr;
+    if (std::string_view why = Problem(name, g, selectable); !why.empty()) {
+        Warn(name, why);
+        return nullptr;
+    }
     return g;
 }
 
@@ -73,6 +70,14 @@ GameObject* UiInput::Find(std::string_view objectName) {
         for (Scene* s : {&w->activeScene(), &w->persistentScene()})
             if (GameObject* g = FindIn(*s, head, rest, activeOnly)) return g;
     return nullptr;
+}
+
+std::string UiInput::WhyNotPressable(std::string_view objectName) {
+    GameObject* g = nullptr;
+    Selectable* s = nullptr;
+    if (std::string_view why = Problem(objectName, g, &s); !why.empty()) return std::string(why);
+    if (s && !UiFocus::Reachable(*s)) return "is covered by another widget or out of view";
+    return {};
 }
 
 bool UiInput::Click(std::string_view objectName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -21,6 +22,11 @@ public:
     static bool SetSlider(std::string_view objectName, float value);
     // Tap an input field, type text after what it holds, and end the edit.
     static bool Type(std::string_view objectName, std::string_view text);
+
+    // Empty when a player could tap the object now: it is shown (active), its widget enabled
+    // and interactable, it takes the pointer, and nothing lies on top of it where it is drawn
+    // (see UiFocus::Reachable). Otherwise why not, worded to follow the name; nothing is logged.
+    static std::string WhyNotPressable(std::string_view objectName);
 
     // The object UiInput would operate: active objects first, in the active scene and then in
     // the kept one; inactive ones only so that a miss can say why. Null when none has the name.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -104,4 +107,29 @@ TEST_F(SceneSwitchTest, AsyncLoadReportsProgressThenDone) {
     EXPECT_FLOAT_EQ(op->progress, 1.0f);
     EXPECT_FALSE(op->failed);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Second");
+}
+
+// Every load is heard once, after its objects exist and before they wake, and logged by name;
+// a refused name is neither.
+TEST_F(SceneSwitchTest, EveryLoadIsAnnouncedOnceBeforeItsObjectsWake) {
+    testing_support::LogCapture log;
+    std::vector<std::string> heard;
+    std::vector<int> awokenWhenHeard;
+    std::vector<bool> builtWhenHeard;
+    runner.world().sceneLoaded.AddListener([&](const std::string& name) {
+        heard.push_back(name);
+        awokenWhenHeard.push_back(g_awoken);
+        builtWhenHeard.push_back(runner.world().activeScene().Find(name == "First" ? "local" : "other") != nullptr);
+    });
+    ASSERT_TRUE(runner.LoadScene("First"));
+    runner.RunFrames(1);
+    ASSERT_TRUE(SceneManager::LoadScene("Second"));
+    EXPECT_FALSE(SceneManager::LoadScene("Nowhere"));
+    runner.RunFrames(2);
+    ASSERT_EQ(heard, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(awokenWhenHeard, (std::vector<int>{0, 1}));
+    EXPECT_EQ(builtWhenHeard, (std::vector<bool>{true, true}));
+    EXPECT_EQ(log.Count("Scene loaded: First"), 1);
+    EXPECT_EQ(log.Count("Scene loaded: Second"), 1);
+    EXPECT_FALSE(log.HasContaining("Scene loaded: Nowhere"));
 }

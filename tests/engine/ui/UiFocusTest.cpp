@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFocus.h"
+#include "engine/ui/UiInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -314,3 +315,21 @@ TEST_F(UiFocusTest, FrameKeysAndPadButtonsDriveTheFocus) {
 }
 
 } // namespace
+
+// What a player could tap now, asked by name without tapping: a panel on top, a greyed or
+// hidden widget and a missing name each say why not.
+TEST_F(UiFocusTest, WhetherAWidgetCanBePressedIsToldByName) {
+    EXPECT_EQ(UiInput::WhyNotPressable("B12"), "");
+    EXPECT_TRUE(UiFocus::Reachable(*grid["B12"]));
+    settings->SetActive(true);
+    runner.RunFrames(1);
+    EXPECT_EQ(UiInput::WhyNotPressable("B12"), "is covered by another widget or out of view");
+    EXPECT_FALSE(UiFocus::Reachable(*grid["B12"]));
+    EXPECT_EQ(UiInput::WhyNotPressable("Apply"), "");
+    grid["B10"]->SetInteractable(false);
+    EXPECT_EQ(UiInput::WhyNotPressable("B10"), "is not interactable");
+    grid["B00"]->gameObject()->SetActive(false);
+    EXPECT_EQ(UiInput::WhyNotPressable("B00"), "is inactive");
+    EXPECT_EQ(UiInput::WhyNotPressable("Nowhere"), "not found in the scene");
+    EXPECT_EQ(clicks.size(), 0u) << "asking presses nothing";
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/core/Scene.h"
+
+namespace scenes {
+
+// The kept objects every scene of the game relies on, whichever scene a run starts in: the
+// analytics relay and the remote switches. Each is made once per run and outlives scene loads;
+// a scene builder calls this, and later calls find them there.
+void EnsureRunServices(engine::Scene& scene);
+
+} // namespace scenes
