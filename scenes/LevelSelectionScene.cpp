@@ -11,7 +11,7 @@
 #include "scenes/ControllerBinding.h"
 #include "scenes/LevelSelectionSceneParts.h"
 #include "scenes/MenuParts.h"
-#include "scenes/RemoteConfigObject.h"
+#include "scenes/RunServices.h"
 #include "scenes/props/RoadSegmentProps.h"
 
 #include <algorithm>
@@ -305,8 +305,8 @@ void BuildRotateHint(Builder& b, Transform& canvas) {
 
 void BuildLevelSelectionScene(Scene& scene) {
     Builder b{scene, ContentData::Shared(), nullptr, nullptr};
-    // The remote switches order the mode cards.
-    EnsureRemoteConfig(scene);
+    // The analytics relay, and the remote switches that order the mode cards.
+    EnsureRunServices(scene);
     GameObject* root = scene.CreateGameObject("LevelSelection");
     b.c = root->AddComponent<Zarn_LevelSelection>();
     b.self = b.c;
