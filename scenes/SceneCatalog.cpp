@@ -5,6 +5,7 @@
 #include "scenes/ConsentScene.h"
 #include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
+#include "scenes/LevelSelectionScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/MiddleScene.h"
 #include "scenes/PlayerSelectionScene.h"
@@ -24,6 +25,7 @@ void RegisterAllScenes() {
     add(game::kMiddleScene, BuildMiddleScene);
     add(kGamePlayScene, BuildGamePlayScene);
     add(kPlayerSelectionScene, BuildPlayerSelectionScene);
+    add(kLevelSelectionScene, BuildLevelSelectionScene);
     add(kDailyRewardPreviewScene, BuildDailyRewardPreviewScene);
 }
 

@@ -141,6 +141,14 @@ void Transform::SetAsLastSibling() {
     s.push_back(this);
 }
 
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    const auto at = static_cast<std::ptrdiff_t>(std::clamp(index, 0, static_cast<int>(s.size())));
+    s.insert(s.begin() + at, this);
+}
+
 void Transform::SetAsFirstSibling() {
     if (!parent_) return;
     auto& s = parent_->children_;

@@ -64,6 +64,8 @@ public:
     int GetSiblingIndex() const;
     void SetAsLastSibling();
     void SetAsFirstSibling();
+    // Moves it to `index` among its siblings (clamped to their range); the others keep their order.
+    void SetSiblingIndex(int index);
 
 private:
     friend class GameObject;

@@ -556,6 +556,261 @@ void DrawGift(UiPen& p, const Rect& r, const Vec4& color) {
     }
 }
 
+// Mode, environment and level selection.
+
+// Two lanes running the same way: a dashed divider between two arrows up.
+void DrawOneWay(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    for (float y : {0.08f, 0.38f, 0.68f}) {
+        RoundPart(p, r, 0.47f, y, 0.06f, 0.2f, side * 0.02f);
+        p.Fill(WithAlpha(color, 0.55f * color.w), true);
+    }
+    for (float x : {0.24f, 0.76f}) {
+        RoundPart(p, r, x - 0.07f, 0.08f, 0.14f, 0.55f, side * 0.03f);
+        p.Fill(color, true);
+        Path(p, r, {{x, 0.94f}, {x - 0.2f, 0.6f}, {x + 0.2f, 0.6f}});
+        p.Fill(color, true);
+    }
+}
+
+// Traffic both ways: an arrow up, an arrow down, the double centre line between them.
+void DrawTwoWay(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    for (float x : {0.455f, 0.515f}) {
+        RoundPart(p, r, x, 0.06f, 0.03f, 0.88f, 0.0f);
+        p.Fill(Vec4(1.0f, 0.8f, 0.2f, color.w), true);
+    }
+    RoundPart(p, r, 0.15f, 0.08f, 0.14f, 0.55f, side * 0.03f);
+    p.Fill(color, true);
+    Path(p, r, {{0.22f, 0.94f}, {0.02f, 0.6f}, {0.42f, 0.6f}});
+    p.Fill(color, true);
+    RoundPart(p, r, 0.71f, 0.37f, 0.14f, 0.55f, side * 0.03f);
+    p.Fill(color, true);
+    Path(p, r, {{0.78f, 0.06f}, {0.98f, 0.4f}, {0.58f, 0.4f}});
+    p.Fill(color, true);
+}
+
+// A stopwatch: its face with ticks and a hand, the crown on top and the button beside it.
+void DrawStopwatch(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    const Rect face{r.x + r.width * 0.1f, r.y, r.width * 0.8f, r.height * 0.8f};
+    RoundPart(p, r, 0.42f, 0.8f, 0.16f, 0.1f, side * 0.02f);
+    p.Fill(color, true);
+    RoundPart(p, r, 0.34f, 0.88f, 0.32f, 0.08f, side * 0.03f);
+    p.Fill(color, true);
+    Path(p, r, {{0.78f, 0.74f}, {0.86f, 0.82f}, {0.92f, 0.76f}, {0.84f, 0.68f}});
+    p.Fill(color, true);
+    p.Clear();
+    p.Ellipse(face, 0.0f, 2.0f * kPi, 44, false);
+    p.Fill(WithAlpha(color, 0.16f * color.w), true);
+    p.Stroke(color, side * 0.08f, true);
+    const Vec2 c = face.center();
+    const float radius = Side(face) * 0.5f;
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * kPi / 6.0f;
+        const Vec2 dir{std::cos(a), std::sin(a)};
+        p.Clear();
+        p.Point(c + dir * radius * 0.62f);
+        p.Point(c + dir * radius * 0.76f);
+        p.Stroke(color, side * (i % 3 == 0 ? 0.05f : 0.025f), false);
+    }
+    p.Clear();
+    p.Point(c);
+    p.Point(c + Vec2(0.5f, 0.7f) * radius * 0.75f);
+    p.Stroke(T::kRed, side * 0.06f, false);
+    p.Clear();
+    p.Ellipse({c.x - side * 0.05f, c.y - side * 0.05f, side * 0.1f, side * 0.1f}, 0.0f, 2.0f * kPi, 12, false);
+    p.Fill(color, true);
+}
+
+// A passenger waiting at a stop: the sign on its pole, the kerb and the figure beside it.
+void DrawPassengerStop(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    RoundPart(p, r, 0.02f, 0.02f, 0.96f, 0.07f, side * 0.02f);
+    p.Fill(WithAlpha(color, 0.6f * color.w), true);
+    RoundPart(p, r, 0.2f, 0.09f, 0.05f, 0.62f, 0.0f);
+    p.Fill(color, true);
+    p.Clear();
+    p.Ellipse({r.x + r.width * 0.06f, r.y + r.height * 0.62f, r.width * 0.33f, r.height * 0.33f}, 0.0f, 2.0f * kPi,
+              32, false);
+    p.Fill(T::kAccent, true);
+    p.Stroke(color, side * 0.04f, true);
+    RoundPart(p, r, 0.145f, 0.735f, 0.16f, 0.1f, side * 0.02f);
+    p.Fill(Vec4(0.12f, 0.15f, 0.25f, color.w), true);
+    // The passenger: head, body, legs, and a bag in hand.
+    p.Clear();
+    p.Ellipse({r.x + r.width * 0.57f, r.y + r.height * 0.7f, r.width * 0.17f, r.height * 0.17f}, 0.0f, 2.0f * kPi, 24,
+              false);
+    p.Fill(color, true);
+    RoundPart(p, r, 0.53f, 0.34f, 0.25f, 0.34f, side * 0.08f);
+    p.Fill(color, true);
+    for (float x : {0.56f, 0.68f}) {
+        RoundPart(p, r, x, 0.09f, 0.09f, 0.3f, side * 0.03f);
+        p.Fill(color, true);
+    }
+    RoundPart(p, r, 0.8f, 0.2f, 0.14f, 0.18f, side * 0.03f);
+    p.Fill(T::kAccent, true);
+}
+
+// A police car from the side with its light bar, red and blue.
+void DrawPoliceCar(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    RoundPart(p, r, 0.28f, 0.5f, 0.44f, 0.26f, side * 0.08f);
+    p.Fill(color, true);
+    RoundPart(p, r, 0.03f, 0.24f, 0.94f, 0.3f, side * 0.08f);
+    p.Fill(color, true);
+    RoundPart(p, r, 0.03f, 0.33f, 0.94f, 0.08f, 0.0f);
+    p.Fill(Vec4(0.14f, 0.26f, 0.62f, color.w), true);
+    for (float x : {0.33f, 0.52f}) {
+        RoundPart(p, r, x, 0.55f, 0.15f, 0.15f, side * 0.02f);
+        p.Fill(Vec4(0.55f, 0.78f, 0.95f, color.w), true);
+    }
+    RoundPart(p, r, 0.38f, 0.76f, 0.12f, 0.08f, side * 0.02f);
+    p.Fill(Vec4(0.95f, 0.2f, 0.2f, color.w), true);
+    RoundPart(p, r, 0.5f, 0.76f, 0.12f, 0.08f, side * 0.02f);
+    p.Fill(Vec4(0.2f, 0.45f, 1.0f, color.w), true);
+    for (float x : {0.24f, 0.76f}) {
+        p.Clear();
+        p.Ellipse({r.x + r.width * x - side * 0.11f, r.y + r.height * 0.12f, side * 0.22f, side * 0.22f}, 0.0f,
+                  2.0f * kPi, 20, false);
+        p.Fill(Dark(color), true);
+        p.Clear();
+        p.Ellipse({r.x + r.width * x - side * 0.05f, r.y + r.height * 0.12f + side * 0.06f, side * 0.1f, side * 0.1f},
+                  0.0f, 2.0f * kPi, 12, false);
+        p.Fill(Scaled(color, 0.75f), true);
+    }
+}
+
+// A level not open yet: a sunk navy tile with a padlock. ("locked" names the padlock itself.)
+void DrawLockedTile(UiPen& p, const Rect& r, const Vec4& color) {
+    const float radius = std::min(T::kMaxRounding, Side(r) * T::kButtonRounding);
+    p.Clear();
+    p.RoundRect(r, radius);
+    p.Fill(WithAlpha(T::kTrack, 0.95f * color.w), true);
+    p.Stroke(WithAlpha(T::kCardBorder, 0.8f * color.w), 3.0f, true);
+    DrawLock(p, Inset(Square(r), Side(r) * 0.2f), color);
+}
+
+// Sky from its horizon up: strips of the colour that thin out towards the zenith, over a sky
+// filled with the zenith's colour.
+void DrawHaze(UiPen& p, const Rect& r, const Vec4& color) {
+    constexpr int kStrips = 10;
+    // The horizon itself in the full colour.
+    p.Clear();
+    p.RoundRect({r.x, r.y, r.width, r.height * 0.08f}, 0.0f);
+    p.Fill(color, true);
+    for (int i = 0; i < kStrips; ++i) {
+        const float t = static_cast<float>(i) / kStrips;
+        p.Clear();
+        p.RoundRect({r.x, r.y, r.width, r.height * (1.0f - t)}, 0.0f);
+        p.Fill(WithAlpha(color, color.w * 0.22f), true);
+    }
+}
+
+// The road ahead to the horizon over the ground (the colour): shoulders, edges and a dashed centre.
+void DrawRoadView(UiPen& p, const Rect& r, const Vec4& color) {
+    p.Clear();
+    p.RoundRect(r, 0.0f);
+    p.Fill(color, true);
+    const Vec4 asphalt{0.24f, 0.25f, 0.28f, color.w};
+    Path(p, r, {{0.06f, 0.0f}, {0.94f, 0.0f}, {0.55f, 1.0f}, {0.45f, 1.0f}});
+    p.Fill(Vec4(0.55f, 0.53f, 0.5f, color.w), true);
+    Path(p, r, {{0.12f, 0.0f}, {0.88f, 0.0f}, {0.535f, 1.0f}, {0.465f, 1.0f}});
+    p.Fill(asphalt, true);
+    const Vec4 paint{0.96f, 0.96f, 0.96f, color.w};
+    for (float side : {-1.0f, 1.0f}) {
+        Path(p, r, {{0.5f + side * 0.36f, 0.0f}, {0.5f + side * 0.03f, 1.0f}});
+        p.Stroke(paint, 3.0f, false);
+    }
+    for (float y : {0.04f, 0.42f, 0.7f, 0.88f}) {
+        const float h = 0.22f * (1.0f - y);
+        const float w = 0.018f * (1.0f - y) + 0.004f;
+        Path(p, r, {{0.5f - w, y}, {0.5f + w, y}, {0.5f + w * 0.8f, y + h}, {0.5f - w * 0.8f, y + h}});
+        p.Fill(paint, true);
+    }
+}
+
+// Round trees on rolling hills.
+void DrawGreenlandScenery(UiPen& p, const Rect& r, const Vec4& color) {
+    for (float x : {0.0f, 0.42f}) {
+        p.Clear();
+        p.Ellipse({r.x + r.width * x, r.y - r.height * 0.4f, r.width * 0.58f, r.height * 0.8f}, 0.0f, kPi, 24, false);
+        p.Fill(Scaled(color, 0.8f), true);
+    }
+    for (const Vec2& t : {Vec2{0.12f, 0.0f}, Vec2{0.3f, 0.1f}, Vec2{0.74f, 0.05f}, Vec2{0.9f, 0.0f}}) {
+        RoundPart(p, r, t.x - 0.015f, t.y, 0.03f, 0.4f, 0.0f);
+        p.Fill(Vec4(0.4f, 0.27f, 0.15f, color.w), true);
+        p.Clear();
+        p.Ellipse({r.x + r.width * (t.x - 0.08f), r.y + r.height * (t.y + 0.3f), r.width * 0.16f, r.height * 0.5f},
+                  0.0f, 2.0f * kPi, 20, false);
+        p.Fill(color, true);
+    }
+}
+
+// White peaks behind snowy pines.
+void DrawSnowScenery(UiPen& p, const Rect& r, const Vec4& color) {
+    const Vec4 rock{0.56f, 0.62f, 0.72f, color.w};
+    Path(p, r, {{0.0f, 0.0f}, {0.22f, 0.78f}, {0.45f, 0.0f}});
+    p.Fill(rock, true);
+    Path(p, r, {{0.3f, 0.0f}, {0.62f, 0.95f}, {0.95f, 0.0f}});
+    p.Fill(rock, true);
+    Path(p, r, {{0.15f, 0.53f}, {0.22f, 0.78f}, {0.29f, 0.53f}});
+    p.Fill(color, true);
+    Path(p, r, {{0.52f, 0.65f}, {0.62f, 0.95f}, {0.72f, 0.65f}});
+    p.Fill(color, true);
+    const Vec4 pine{0.12f, 0.32f, 0.24f, color.w};
+    for (float x : {0.08f, 0.2f, 0.8f, 0.93f})
+        for (int tier = 0; tier < 2; ++tier) {
+            const float y = 0.02f + 0.12f * static_cast<float>(tier);
+            Path(p, r, {{x - 0.06f, y}, {x, y + 0.22f}, {x + 0.06f, y}});
+            p.Fill(pine, true);
+            Path(p, r, {{x - 0.025f, y + 0.13f}, {x, y + 0.22f}, {x + 0.025f, y + 0.13f}});
+            p.Fill(color, true);
+        }
+}
+
+// A skyline of towers with lit windows.
+void DrawCityScenery(UiPen& p, const Rect& r, const Vec4& color) {
+    static constexpr float kTowers[][3] = {{0.0f, 0.14f, 0.5f},  {0.13f, 0.12f, 0.8f}, {0.26f, 0.1f, 0.4f},
+                                           {0.37f, 0.13f, 0.95f}, {0.52f, 0.1f, 0.6f}, {0.63f, 0.14f, 0.75f},
+                                           {0.78f, 0.1f, 0.45f},  {0.88f, 0.12f, 0.68f}};
+    int n = 0;
+    for (const auto& t : kTowers) {
+        const Vec4 wall = Scaled(color, n++ % 2 == 0 ? 1.0f : 0.82f);
+        RoundPart(p, r, t[0], 0.0f, t[1], t[2], 0.0f);
+        p.Fill(wall, true);
+        for (float y = 0.08f; y < t[2] - 0.08f; y += 0.12f)
+            for (float x = t[0] + 0.025f; x < t[0] + t[1] - 0.03f; x += 0.045f) {
+                RoundPart(p, r, x, y, 0.022f, 0.05f, 0.0f);
+                p.Fill(Vec4(1.0f, 0.88f, 0.55f, 0.85f * color.w), true);
+            }
+    }
+}
+
+// Dunes, a cactus and the sun low over them.
+void DrawDesertScenery(UiPen& p, const Rect& r, const Vec4& color) {
+    const float side = Side(r);
+    p.Clear();
+    p.Ellipse({r.x + r.width * 0.7f, r.y + r.height * 0.45f, side * 0.32f, side * 0.32f}, 0.0f, 2.0f * kPi, 24, false);
+    p.Fill(Vec4(1.0f, 0.9f, 0.6f, 0.9f * color.w), true);
+    for (float x : {0.0f, 0.4f}) {
+        p.Clear();
+        p.Ellipse({r.x + r.width * x, r.y - r.height * 0.25f, r.width * 0.6f, r.height * 0.6f}, 0.0f, kPi, 24, false);
+        p.Fill(x > 0.0f ? color : Scaled(color, 0.9f), true);
+    }
+    const Vec4 cactus{0.3f, 0.52f, 0.25f, color.w};
+    RoundPart(p, r, 0.22f, 0.0f, 0.05f, 0.5f, side * 0.02f);
+    p.Fill(cactus, true);
+    RoundPart(p, r, 0.15f, 0.18f, 0.04f, 0.2f, side * 0.02f);
+    p.Fill(cactus, true);
+    RoundPart(p, r, 0.15f, 0.18f, 0.09f, 0.04f, 0.0f);
+    p.Fill(cactus, true);
+    RoundPart(p, r, 0.3f, 0.26f, 0.04f, 0.16f, side * 0.02f);
+    p.Fill(cactus, true);
+    RoundPart(p, r, 0.25f, 0.26f, 0.09f, 0.04f, 0.0f);
+    p.Fill(cactus, true);
+}
+
 constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // In matching order; see UiGlyphs::All. The first row is the plain rectangle, which no word selects.
@@ -624,6 +879,21 @@ constexpr Glyph kGlyphs[] = {
     // Daily reward panel.
     {.name = "gift", .words = "gift, present", .color = {0.86f, 0.24f, 0.30f, 1.0f}, .draw = DrawGift, .square = true,
      .plate = true},
+    // Mode, environment and level selection.
+    {.name = "one_way", .words = "one way", .color = T::kLight, .draw = DrawOneWay, .square = true},
+    {.name = "two_way", .words = "two way", .color = T::kLight, .draw = DrawTwoWay, .square = true},
+    {.name = "stopwatch", .words = "stopwatch", .color = T::kLight, .draw = DrawStopwatch, .square = true},
+    {.name = "passenger_stop", .words = "passenger", .color = T::kLight, .draw = DrawPassengerStop, .square = true},
+    {.name = "police_car", .words = "police", .color = T::kLight, .draw = DrawPoliceCar, .square = true},
+    {.name = "unopened_tile", .words = "unopened", .color = {0.62f, 0.68f, 0.8f, 1.0f}, .draw = DrawLockedTile},
+    {.name = "haze", .words = "haze", .color = T::kLight, .draw = DrawHaze},
+    {.name = "road_view", .words = "road view", .color = {0.3f, 0.58f, 0.25f, 1.0f}, .draw = DrawRoadView},
+    {.name = "greenland_scenery", .words = "greenland scenery", .color = {0.2f, 0.5f, 0.18f, 1.0f},
+     .draw = DrawGreenlandScenery},
+    {.name = "snow_scenery", .words = "snow scenery", .color = {0.96f, 0.97f, 1.0f, 1.0f}, .draw = DrawSnowScenery},
+    {.name = "city_scenery", .words = "city scenery", .color = {0.5f, 0.55f, 0.62f, 1.0f}, .draw = DrawCityScenery},
+    {.name = "desert_scenery", .words = "desert scenery", .color = {0.88f, 0.72f, 0.45f, 1.0f},
+     .draw = DrawDesertScenery},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/menus/MenuSounds.h"
 #include "game/ui/LoadingBar.h"
 
 #include <cstddef>
@@ -50,9 +51,7 @@ void Play(const Ref<engine::AudioSource>& source) {
     if (engine::AudioSource* s = source.get(); s && s->isActiveAndEnabled()) s->Play();
 }
 
-void Enable(const Ref<engine::AudioSource>& source, bool on) {
-    if (engine::AudioSource* s = source.get()) s->SetEnabled(on);
-}
+using menu_sounds::Enable;
 
 void Highlight(const Ref<engine::Image>& hover, bool on) {
     if (engine::Image* image = hover.get()) image->SetEnabled(on);
@@ -439,27 +438,7 @@ void Zarn_PlayerSelection::PlayerSelectionSettings() {
     Enable(soundProps.purchaseSFX, save.isSound);
 }
 
-void Zarn_PlayerSelection::adjustSound() {
-    const SaveData& save = Save();
-    Show(settingsProps.soundOn, save.isSound);
-    Show(settingsProps.soundOff, !save.isSound);
-    if (save.isMusic) {
-        if (engine::AudioSource* music = soundProps.bgMusic.get(); music && !music->enabled()) {
-            music->SetEnabled(true);
-            Enable(soundProps.defaultBtnSFX, save.isSound);
-            Enable(soundProps.nextBtnSFX, save.isSound);
-            if (!music->isPlaying()) music->Play();
-        }
-        Show(settingsProps.musicOn, true);
-        Show(settingsProps.musicOff, false);
-    } else {
-        Enable(soundProps.bgMusic, false);
-        Enable(soundProps.defaultBtnSFX, false);
-        Enable(soundProps.nextBtnSFX, false);
-        Show(settingsProps.musicOn, false);
-        Show(settingsProps.musicOff, true);
-    }
-}
+void Zarn_PlayerSelection::adjustSound() { menu_sounds::ShowSoundSettings(settingsProps, soundProps); }
 
 void Zarn_PlayerSelection::ManualAudioSources() {
     for (const Ref<engine::AudioSource>& source : soundProps.manualAS)

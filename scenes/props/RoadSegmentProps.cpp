@@ -6,6 +6,7 @@
 #include "scenes/props/GameLayers.h"
 #include "scenes/props/PropParts.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -239,6 +240,10 @@ GameObject* BuildSegment(Scene& s, const RoadKit& kit) {
 }
 
 } // namespace
+
+engine::Vec3 RoadGroundColor(int environment) {
+    return PaletteOf(static_cast<Environment>(std::clamp(environment, 0, kEnvironmentCount - 1))).ground;
+}
 
 const char* EnvironmentName(int environment) {
     switch (environment) {

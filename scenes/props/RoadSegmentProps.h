@@ -11,6 +11,9 @@ enum class Environment { Greenland = 0, Snow = 1, City = 2, Desert = 3 };
 inline constexpr int kEnvironmentCount = 4;
 const char* EnvironmentName(int environment);
 
+// The colour of the ground beside an environment's road (menus draw their pictures of it).
+engine::Vec3 RoadGroundColor(int environment);
+
 // Road geometry: four 4-unit lanes between x = -8 and 8, a 2-unit shoulder each side, the road's
 // top at y = 0. A segment runs from its pivot at z = 0 to z = kSegmentLength.
 namespace road {

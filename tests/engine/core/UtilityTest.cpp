@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 using namespace engine;
 
@@ -66,6 +67,30 @@ TEST(TransformTest, HierarchyKeepsWorldPoseOnReparent) {
     EXPECT_EQ(parent->transform().Find("c"), &child->transform());
     child->transform().SetParent(&child->transform());   // refused: no cycles
     EXPECT_EQ(child->transform().parent(), &parent->transform());
+}
+
+TEST(TransformTest, SiblingIndexMovesOneChildAndKeepsTheOthersInOrder) {
+    HeadlessRunner runner;
+    Scene& s = runner.world().activeScene();
+    GameObject* parent = s.CreateGameObject("p");
+    for (const char* name : {"a", "b", "c", "d"}) s.CreateGameObject(name, &parent->transform());
+    auto order = [&] {
+        std::string names;
+        for (Transform* t : parent->transform().children()) names += t->gameObject()->name;
+        return names;
+    };
+    struct Case {
+        const char* child;
+        int index;
+        const char* order;
+    };
+    for (const Case& k : {Case{"a", 2, "bcad"}, Case{"d", 0, "dbca"}, Case{"b", 99, "dcab"}, Case{"b", -3, "bdca"},
+                          Case{"c", 2, "bdca"}}) {
+        parent->transform().Find(k.child)->SetSiblingIndex(k.index);
+        EXPECT_EQ(order(), k.order) << k.child << " to " << k.index;
+    }
+    EXPECT_EQ(parent->transform().Find("c")->GetSiblingIndex(), 2);
+    parent->transform().SetSiblingIndex(3);   // a root has no siblings: nothing happens
 }
 
 namespace {
