@@ -57,7 +57,9 @@ const M::Switch kSwitches[] = {
     {&M::TwoWay, &M::_TwoWay, "TwoWay", 1, "TwoWay", kNoPlacement, true, true},
     {&M::Time, &M::_Time, "Time", 1, "Time", kNoPlacement, true, true},
     {&M::Pickup, &M::_Pickup, "Pickup", 1, "Pickup", kNoPlacement, true, true},
-    {&M::PoliceChase, &M::_PoliceChase, "PoliceChase", 1, "PoliceChase", kNoPlacement, false, true},
+    // Its store key is the police-chase switch's, so the position is neither stored nor read
+    // back: reading it back would place the card by whether the last run had a chaser.
+    {&M::PoliceChase, &M::_PoliceChase, "PoliceChase", 1, "PoliceChase", kNoPlacement, false, false},
     {&M::CanShowAppOpenOnResume, &M::_CanShowAppOpenOnResume, "CanShowAppOpenOnResume", 1, "CanShowAppOpenOnResume",
      kNoPlacement, true, true},
     {&M::useNoInternetPopup, &M::_UseNoInternetPopup, "UseNoInternetPopup", 1, "UseNoInternetPopup", kNoPlacement, true, true},

@@ -95,7 +95,8 @@ TEST_F(RemoteSwitchesTest, TheSceneValuesHoldUntilTheReloadAndAFirstRunOfflineTh
     runner->RunFor(0.2);
     EXPECT_TRUE(AllFetchedFlags(*m, true));
     EXPECT_FALSE(m->HideAllAds);
-    for (int position : {m->OneWay, m->TwoWay, m->Time, m->Pickup, m->PoliceChase}) EXPECT_EQ(position, 1);
+    for (int position : {m->OneWay, m->TwoWay, m->Time, m->Pickup}) EXPECT_EQ(position, 1);
+    EXPECT_EQ(m->PoliceChase, 4);   // the scene's: its store key is the chase switch's
     EXPECT_EQ(m->currentVersion, 1.0f);
     EXPECT_FALSE(m->LoadingScreen2);   // never fetched, never read back
     EXPECT_FALSE(Prefs::HasKey("BannerShow"));   // a failed fetch stores nothing
@@ -158,19 +159,28 @@ TEST_F(RemoteSwitchesTest, AGoodFetchStoresWhatItTookUnderTheStoreKeys) {
     AdsRemoteConfigManager* m = Started(Unreachable());
     EXPECT_TRUE(AllFetchedFlags(*m, false));
     EXPECT_EQ(m->OneWay, 2);
-    EXPECT_EQ(m->PoliceChase, 1);   // the switch key's default, not the fetched position
+    EXPECT_EQ(m->PoliceChase, 4);   // the scene's position: neither stored nor read back
     EXPECT_EQ(m->currentVersion, 0.5f);
     EXPECT_TRUE(m->LoadingScreen1);
 }
 
-TEST_F(RemoteSwitchesTest, ThePoliceChasePositionLastsOnlyWhenItsFetchEndsAfterTheReload) {
+// The police card's position shares its store key with the police-chase switch; the switch never
+// moves the card, whenever the fetch ends, and the fetch never writes the switch.
+TEST_F(RemoteSwitchesTest, ThePoliceChasePositionIsTheFetchedOneNeverTheChaseSwitch) {
     Prefs::SetInt("PoliceChase", 0);
     AdsRemoteConfigManager* m = Started(Text(R"({"PoliceChase": 3})"));   // answers before the reload
-    EXPECT_EQ(m->PoliceChase, 0);
+    EXPECT_EQ(m->PoliceChase, 3);
     m->InitilizeAndFetch();   // the network came back later
     runner->RunFor(5.0);
     EXPECT_EQ(m->PoliceChase, 3);
     EXPECT_EQ(Prefs::GetInt("PoliceChase", -1), 0);
+
+    // Offline, the scene's own position holds.
+    Start();
+    Prefs::SetInt("PoliceChase", 1);
+    m = Started(Unreachable());
+    EXPECT_EQ(m->PoliceChase, 4);
+    EXPECT_EQ(Prefs::GetInt("PoliceChase", -1), 1);
 }
 
 TEST_F(RemoteSwitchesTest, OneInstanceForTheRunSurvivesSceneLoadsAndListensOnce) {
