@@ -8,6 +8,7 @@
 #include "game/core/SaveData.h"
 #include "game/core/Scenes.h"
 #include "game/menus/Zarn_MainMenu.h"
+#include "game/ui/EnableComponentsInOrder.h"
 #include "scenes/ControllerBinding.h"
 #include "scenes/DailyRewardPanelUi.h"
 #include "scenes/MenuParts.h"
@@ -191,6 +192,15 @@ void BuildMenu(Builder& b, Transform& content) {
     b.Clicks(exit, b.With([](Zarn_MainMenu& menu) {
         if (GameObject* dialog = menu.menu_UI.ExitDialogue.get()) dialog->SetActive(true);
     }));
+
+    // The row deals itself out under PLAY, one button after another, as the menu opens.
+    auto* reveal = b.s.CreateGameObject("RevealMenuRow", &l)->AddComponent<game::EnableComponentsInOrder>();
+    reveal->delayValue = 0.07f;
+    for (const char* name : {"RateUsBtn", "MoreGamesBtn", "ResetProgressBtn", "ExitBtn"})
+        if (Transform* button = l.Find(name)) {
+            button->gameObject()->SetActive(false);
+            reveal->componentsToEnableWithDelay.emplace_back(button->gameObject());
+        }
 }
 
 void BuildSettings(Builder& b, Transform& canvas, Transform& content) {

@@ -164,6 +164,24 @@ TEST_F(MainMenuSceneTest, ProfileNameAndAvatarAreSavedAndShown) {
     EXPECT_EQ(UiInput::Find("ProfileImg")->GetComponent<engine::Image>()->sprite, "avatar_cool");
 }
 
+TEST_F(MainMenuSceneTest, TheRowUnderPlayDealsItselfOutInOrder) {
+    ASSERT_TRUE(runner->LoadScene(scenes::kMainMenuScene));
+    runner->RunFrames(1);
+    const char* const row[] = {"RateUsBtn", "MoreGamesBtn", "ResetProgressBtn", "ExitBtn"};
+    for (const char* name : row) EXPECT_FALSE(Shown(name)) << name;
+    // Each step shows the next button and none after it.
+    std::vector<int> shownAt;
+    for (int frame = 0; frame < 120 && shownAt.size() < 4; ++frame) {
+        runner->RunFrames(1);
+        while (shownAt.size() < 4 && Shown(row[shownAt.size()])) shownAt.push_back(frame);
+        if (shownAt.size() < 4) EXPECT_FALSE(Shown(row[3])) << "the last before the rest";
+    }
+    ASSERT_EQ(shownAt.size(), 4u);
+    EXPECT_LT(shownAt[0], shownAt[3]);
+    runner->RunFor(1.5);
+    EXPECT_EQ(UiInput::Find("RevealMenuRow"), nullptr) << "the reveal takes itself away";
+}
+
 TEST_F(MainMenuSceneTest, PlayAsksForTheGarageBehindTheLoadingView) {
     Open();
     const bool garage = engine::SceneManager::IsRegistered("MyPlayerSelection");
