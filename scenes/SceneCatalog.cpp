@@ -3,7 +3,6 @@
 #include "engine/core/SceneManager.h"
 #include "game/core/Scenes.h"
 #include "scenes/ConsentScene.h"
-#include "scenes/DailyRewardPreviewScene.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/LevelSelectionScene.h"
 #include "scenes/MainMenuScene.h"
@@ -26,7 +25,6 @@ void RegisterAllScenes() {
     add(kGamePlayScene, BuildGamePlayScene);
     add(kPlayerSelectionScene, BuildPlayerSelectionScene);
     add(kLevelSelectionScene, BuildLevelSelectionScene);
-    add(kDailyRewardPreviewScene, BuildDailyRewardPreviewScene);
 }
 
 } // namespace scenes

@@ -1,7 +1,7 @@
 #include "app/ScreenshotCommand.h"
 #include "engine/render/Screenshot.h"
 #include "engine/storage/DataDir.h"
-#include "scenes/DailyRewardPreviewScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SceneCatalog.h"
 #include "support/OffscreenDesc.h"
 #include "support/PictureChecks.h"
@@ -26,7 +26,7 @@ struct Picture {
 Picture Shoot(const fs::path& dir, const std::string& name, const std::string& size,
               std::vector<std::string> clicks) {
     app::ScreenshotOptions o;
-    o.scene = scenes::kDailyRewardPreviewScene;
+    o.scene = scenes::kMainMenuScene;
     o.out = (dir / (name + ".png")).string();
     o.screenSize = size;
     o.frames = 30;

@@ -10,7 +10,7 @@
 #include "game/core/SaveData.h"
 #include "game/menus/DailyRewardCard.h"
 #include "scenes/ContentData.h"
-#include "scenes/DailyRewardPreviewScene.h"
+#include "scenes/MainMenuScene.h"
 #include "scenes/SceneCatalog.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class DailyRewardPanelUiTest : public ::testing::Test {
 protected:
     void Load() {
         scenes::RegisterAllScenes();
-        ASSERT_TRUE(runner.LoadScene(scenes::kDailyRewardPreviewScene));
+        ASSERT_TRUE(runner.LoadScene(scenes::kMainMenuScene));
         auto* calendar = runner.world().FindObjectOfType<RewardCalendar>(true);
         ASSERT_NE(calendar, nullptr);
         calendar->clock = [this] { return now; };
