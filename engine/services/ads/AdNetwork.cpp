@@ -197,7 +197,10 @@ void AdPresentationReply::FailedToShow(std::string message) const {
     Report(ad_, Failure(ad_, AdErrorCode::InternalError, std::move(message)));
 }
 
+bool AdPresentationReply::live() const { return state_->ads.count(ad_) != 0; }
+
 void HeadlessAdPresenter::Present(const AdPresentation& presentation, AdPresentationReply reply) {
+    if (presented_.size() >= kMaxKept) presented_.erase(presented_.begin());
     presented_.push_back(presentation);
     AdShowScript steps;
     if (!queued_.empty()) {
@@ -223,7 +226,7 @@ void HeadlessAdPresenter::Update(double realSeconds) {
             }
         }
     }
-    std::erase_if(playing_, [](const Playing& p) { return p.next >= p.steps.size(); });
+    std::erase_if(playing_, [](const Playing& p) { return p.next >= p.steps.size() || !p.reply.live(); });
 }
 
 AdId AdNetwork::Load(std::string unit, AdFormat format, std::function<void(const AdLoadResult&)> completion) {
@@ -262,7 +265,7 @@ AdId AdNetwork::Load(std::string unit, AdFormat format, std::function<void(const
     } else if (settings.fillRate < 1.0 && (settings.fillRate <= 0.0 || Random::value() >= settings.fillRate)) {
         result.error = AdErrorCode::NoFill;
     }
-    result.code = result.loaded() ? 0 : InfoOf(result.error).number;
+    result.code = InfoOf(result.error).number;
     result.message = result.loaded() ? std::string() : message.empty() ? InfoOf(result.error).message : message;
 
     AdRecord record;

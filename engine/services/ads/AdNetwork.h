@@ -59,7 +59,7 @@ struct AdLoadResult {
     AdFormat format = AdFormat::Banner;
     std::string unit;
     AdErrorCode error = AdErrorCode::None;
-    int code = 0;             // the error's number
+    int code = -1;            // the error's number; -1 when loaded
     std::string message;      // empty when loaded
     bool loaded() const { return error == AdErrorCode::None; }
 };
@@ -76,7 +76,7 @@ struct AdShowEvent {
     AdId ad = 0;
     AdReward reward;                              // RewardEarned only
     AdErrorCode error = AdErrorCode::None;        // FailedToShow only
-    int code = 0;
+    int code = -1;                                // the error's number; -1 for the other events
     std::string message;
 };
 
@@ -99,6 +99,8 @@ public:
     void Closed() const;
     void FailedToShow(std::string message) const;
     AdId ad() const { return ad_; }
+    // False once the ad is destroyed: nothing more it reports will arrive.
+    bool live() const;
 
 private:
     friend class AdNetwork;
@@ -136,7 +138,8 @@ public:
 
     void Queue(AdShowScript script) { queued_.push_back(std::move(script)); }
     std::size_t queued() const { return queued_.size(); }
-    // What the presenter was given, in order.
+    // What the presenter was given, in order: the last kMaxKept shows.
+    static constexpr std::size_t kMaxKept = 100;
     const std::vector<AdPresentation>& presented() const { return presented_; }
 
 private:

@@ -75,6 +75,8 @@ TEST_F(AdNetworkTest, ALoadCompletesAfterItsLatencyOnALaterFrameNeverInsideTheCa
     runner.RunFor(0.1);
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(last.loaded());
+    EXPECT_EQ(last.code, -1);
+    EXPECT_TRUE(last.message.empty());
     EXPECT_EQ(last.ad, ad);
     EXPECT_EQ(last.unit, "unit-a");
     EXPECT_TRUE(AdNetwork::CanShow(ad));
@@ -289,13 +291,15 @@ TEST_F(AdNetworkTest, DestroyStopsWhatTheAdWouldStillReport) {
     EXPECT_EQ(completions, 0);
 
     const AdId showing = Loaded(AdFormat::Rewarded);
-    AdNetwork::headlessPresenter().Queue({{AdShowEventKind::Opened, 0}, {AdShowEventKind::RewardEarned, 0.5}});
+    AdNetwork::headlessPresenter().Queue(
+        {{AdShowEventKind::Opened, 0}, {AdShowEventKind::RewardEarned, 0.5}, {AdShowEventKind::Closed, 5.0}});
     Show(showing);
     runner.RunFor(0.2);
     AdNetwork::Destroy(showing);
     runner.RunFor(1.0);
     EXPECT_EQ(Kinds(), std::vector<AdShowEventKind>{AdShowEventKind::Opened});
     EXPECT_EQ(AdNetwork::liveAds(), 0u);
+    EXPECT_FALSE(AdNetwork::headlessPresenter().busy());   // it gave the destroyed ad up
 
     events.clear();
     Show(showing);
