@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/services/ads/AdNetwork.h"
 #include "engine/services/remoteconfig/RemoteConfig.h"
 #include "engine/storage/DataDir.h"
 #include "game/gameplay/EndlessVehicleControl.h"
@@ -131,6 +132,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     cli.add_option("--remote-config", win.remoteConfig,
                    "Take the remote ad switches from this JSON file or http(s) address for this run");
     cli.add_flag("--offline", win.offline, "Play as if there were no network");
+    cli.add_option("--ads", win.adsFile, "Take the local ad network's settings (latencies, fill rates, failures) "
+                                         "from this JSON file for this run");
 
     ScreenshotOptions shot;
     CLI::App* shotCmd = cli.add_subcommand("screenshot", "Render a scene without a display and write a PNG");
@@ -177,6 +180,15 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         }
     }
 
+    // Checked before any command runs, so a bad file leaves nothing written.
+    if (!win.adsFile.empty()) {
+        std::string problem;
+        if (!engine::AdNetworkConfig::ReadFile(win.adsFile, &problem)) {
+            err << "busrun: --ads '" << win.adsFile << "': " << problem << "\n";
+            return 2;
+        }
+    }
+
     if (*save) {
         std::filesystem::path dir = dataDir;
         if (*show) return WithEngine(dir, seed, [&] { return SaveShow(out, err); });
@@ -196,6 +208,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     if (*simCmd) {
         sim.seed = seed;
         sim.dataDir = dataDir;
+        sim.adsFile = win.adsFile;
         return RunSim(sim, out, err);
     }
 

@@ -19,6 +19,7 @@
 #include "game/traffic/TrackSpawner.h"
 #include "game/traffic/TrafficSpawner.h"
 #include "game/traffic/TrafficVehicle.h"
+#include "scenes/AdNetworkSetup.h"
 #include "scenes/ContentData.h"
 
 #include <chrono>
@@ -285,6 +286,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     desc.seed = options.seed;
     desc.dataDir = options.dataDir;   // empty: fresh temporary folder
     engine::HeadlessRunner runner(desc);
+    scenes::SetAdNetworkFileForRun(options.adsFile);
 
     // What the menus would have done before the run: load progress once, then the choices.
     game::GameManager& gm = game::GameManager::Instance();

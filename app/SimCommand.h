@@ -15,6 +15,7 @@ struct SimOptions {
     std::uint32_t seed = 1;
     std::string dataDir;     // empty: a fresh temporary folder, so a run never touches real progress
     bool json = false;
+    std::string adsFile;     // --ads FILE; empty: the bundled ad network settings
 };
 
 // Plays one highway run headless with an autopilot and prints its report. Returns the process

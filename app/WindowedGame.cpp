@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "scenes/AdNetworkSetup.h"
 #include "scenes/RemoteConfigObject.h"
 
 #include <ostream>
@@ -45,6 +46,7 @@ void ApplySavedControls() {
 void ApplyRunServices(const WindowedOptions& options) {
     scenes::SetRemoteConfigSourceForRun(options.remoteConfig);
     engine::Net::SetOffline(options.offline);
+    scenes::SetAdNetworkFileForRun(options.adsFile);
 }
 
 int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream& err) {

@@ -23,6 +23,7 @@ struct WindowedOptions {
     RunChoices choices;             // --mode, --env, --vehicle, --level
     std::string remoteConfig;       // --remote-config FILE|URL; empty: the stored or bundled source
     bool offline = false;           // --offline
+    std::string adsFile;            // --ads FILE; empty: the bundled ad network settings
 };
 
 // The scene a run starts in: the highway itself when the command line chose a run (--mode,

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/core/AnalyticsRelay.h"
+#include "scenes/AdNetworkSetup.h"
 #include "scenes/RemoteConfigObject.h"
 
 namespace scenes {
@@ -24,6 +25,7 @@ void EnsureAnalyticsRelay(engine::Scene& s) {
 void EnsureRunServices(engine::Scene& scene) {
     EnsureAnalyticsRelay(scene);
     EnsureRemoteConfig(scene);
+    EnsureAdNetwork();
 }
 
 } // namespace scenes
