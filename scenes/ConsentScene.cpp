@@ -141,6 +141,7 @@ void BuildForm(Builder& b, Transform& content) {
     b.Clicks(*decline);
     decline->onClick.AddListener(CallOn(self, &ConsentFormPanel::Decline));
     Secondary(*decline);
+    decline->cancelsPanel = true;   // Esc or B declines, as on the local question
     Button* agree = ui::MakeButton(b.s, f, "ConsentFormAgreeBtn", "AGREE", {kCentre, {230, -210}, {380, 110}});
     b.Clicks(*agree);
     agree->onClick.AddListener(CallOn(self, &ConsentFormPanel::Agree));

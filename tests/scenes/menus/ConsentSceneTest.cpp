@@ -3,6 +3,7 @@
 #include "engine/services/consent/ConsentInformation.h"
 #include "engine/services/net/Net.h"
 #include "engine/services/platform/Platform.h"
+#include "engine/ui/UiFocus.h"
 #include "game/ads/AdsRemoteConfigManager.h"
 #include "game/core/AnalyticsRelay.h"
 #include "scenes/WebLinks.h"
@@ -123,10 +124,10 @@ TEST_F(ConsentScene, AgreeingInTheFormGoesOnAndIsKept) {
     EXPECT_EQ(loads, std::vector<std::string>{"MySplashScreen"});
 }
 
-// Declining the form leaves the local question, which still lets the player on.
+// Declining the form (Esc does too) leaves the local question, which still lets the player on.
 TEST_F(ConsentScene, DecliningTheFormLeavesTheLocalQuestion) {
     LaunchToTheForm();
-    ASSERT_TRUE(UiInput::Click("ConsentFormDeclineBtn"));
+    ASSERT_TRUE(engine::UiFocus::Navigate(engine::UiNavigation::Back));
     RunFor(0.5);
     EXPECT_FALSE(Shown("ConsentForm"));
     EXPECT_TRUE(Pressable("Yes"));
