@@ -22,7 +22,7 @@ namespace {
 
 struct NetState {
     bool offline = false;
-    bool simulatedOnline = false;
+    bool assumeReachable = false;
     ServiceWorkers workers;
 };
 EngineState<NetState> state_;
@@ -119,12 +119,12 @@ HttpResponse Get(const std::string& url, double timeoutSeconds, Transfer& t) {
 
 bool Net::IsReachable() {
     if (state_->offline || Prefs::GetInt(kOfflineKey, 0) == 1) return false;
-    return state_->simulatedOnline || HasOutsideInterface();
+    return state_->assumeReachable || HasOutsideInterface();
 }
 
 void Net::SetOffline(bool offline) { state_->offline = offline; }
 
-void Net::SimulateOnline(bool online) { state_->simulatedOnline = online; }
+void Net::AssumeReachable(bool reachable) { state_->assumeReachable = reachable; }
 
 void Net::HttpGet(std::string url, double timeoutSeconds, std::size_t maxBytes,
                   std::function<void(const HttpResponse&)> completion) {

@@ -28,9 +28,9 @@ public:
     static bool IsReachable();
     // This run only (the command line's --offline); a new engine starts online.
     static void SetOffline(bool offline);
-    // This run only: count the network as reachable on a machine without one, so tests of the
-    // online paths do not depend on where they run. Being offline still wins.
-    static void SimulateOnline(bool online);
+    // This run only: reachable whatever the machine's interfaces say (offline still wins), so a
+    // test can take the online branches on a machine without a network.
+    static void AssumeReachable(bool reachable);
 
     // GETs an http(s) address on a worker thread: `timeoutSeconds` bounds the connection and the
     // whole transfer, redirects are followed at most kMaxRedirects times and only to http(s), and

@@ -29,7 +29,7 @@ AdNetworkConfig Quick() {
 class AdNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Net::SimulateOnline(true);
+        Net::AssumeReachable(true);
         AdNetwork::Configure(Quick());
     }
 
@@ -332,7 +332,7 @@ TEST(AdNetworkEngines, ACompletionAfterItsEngineIsGoneDoesNothing) {
     int completions = 0, events = 0;
     {
         HeadlessRunner first;
-        Net::SimulateOnline(true);
+        Net::AssumeReachable(true);
         AdNetwork::Configure(Quick());
         AdNetwork::Load("unit-a", AdFormat::Interstitial, [&](const AdLoadResult&) { ++completions; });
         const AdId shown = AdNetwork::Load("unit-b", AdFormat::Interstitial, [](const AdLoadResult&) {});

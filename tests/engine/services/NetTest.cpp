@@ -115,8 +115,10 @@ TEST_F(NetTest, OfflineBySettingOrForTheRunAndANewEngineForgetsTheRunsChoice) {
     EXPECT_FALSE(Net::IsReachable());
     Prefs::SetInt(Net::kOfflineKey, 0);
     EXPECT_EQ(Net::IsReachable(), machine);
+    Net::AssumeReachable(true);
+    EXPECT_TRUE(Net::IsReachable());
     Net::SetOffline(true);
-    EXPECT_FALSE(Net::IsReachable());
+    EXPECT_FALSE(Net::IsReachable()) << "offline wins";
     HeadlessRunner next;
     EXPECT_EQ(Net::IsReachable(), machine);
 }

@@ -1,13 +1,12 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Time.h"
 #include "engine/services/rewards/RewardCalendar.h"
-#include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "support/LogCapture.h"
+#include "support/RestartFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,22 +17,8 @@ namespace {
 
 LocalDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return {y, mo, d, h, mi, s}; }
 
-class RewardCalendarTest : public ::testing::Test {
+class RewardCalendarTest : public testing_support::Restarts {
 protected:
-    RewardCalendarTest() : dir(DataDir::MakeTemp("busrun-rewards-")) { Restart(); }
-    ~RewardCalendarTest() override {
-        runner.reset();
-        std::filesystem::remove_all(dir);
-    }
-
-    // A new engine over the same data folder: the next start of the game.
-    void Restart() {
-        runner.reset();
-        HeadlessDesc desc;
-        desc.dataDir = dir;
-        runner = std::make_unique<HeadlessRunner>(desc);
-    }
-
     // Three days of rewards; woken by one frame, the initialised notification by the next.
     RewardCalendar* Make(int days = 3) {
         auto* cal = runner->world().activeScene().CreateGameObject("Rewards")->AddComponent<RewardCalendar>();
@@ -44,8 +29,6 @@ protected:
         return cal;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<HeadlessRunner> runner;
     LocalDateTime now = At(2024, 3, 10, 9, 0, 0);
     std::vector<int> claimed;
     testing_support::LogCapture log;
