@@ -174,7 +174,9 @@ TEST_F(MainMenuSceneTest, TheRowUnderPlayDealsItselfOutInOrder) {
     for (int frame = 0; frame < 120 && shownAt.size() < 4; ++frame) {
         runner->RunFrames(1);
         while (shownAt.size() < 4 && Shown(row[shownAt.size()])) shownAt.push_back(frame);
-        if (shownAt.size() < 4) EXPECT_FALSE(Shown(row[3])) << "the last before the rest";
+        if (shownAt.size() < 4) {
+            EXPECT_FALSE(Shown(row[3])) << "the last before the rest";
+        }
     }
     ASSERT_EQ(shownAt.size(), 4u);
     EXPECT_LT(shownAt[0], shownAt[3]);
