@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
+#include <random>
 #include <utility>
 
 namespace engine {
@@ -78,8 +80,17 @@ struct State {
     std::deque<AdLoadStep> script;
     bool pumpPosted = false;
     ServiceWorkers workers;   // its session drops a pump that outlives the engine
+    // Fill draws come from a stream of their own, seeded from the run's seed at the first draw
+    // after the network is configured: whether an ad loads never shifts what the game draws.
+    std::optional<std::mt19937> fill;
 };
 EngineState<State> state_;
+
+// A uniform draw in [0, 1) for one fill decision.
+double FillDraw(State& s) {
+    if (!s.fill) s.fill.emplace(Random::seed() ^ 0xAD5EEDu);
+    return std::uniform_real_distribution<double>(0.0, 1.0)(*s.fill);
+}
 
 AdPresenter& PresenterOf(State& s) { return s.presenter ? *s.presenter : *s.headless; }
 
@@ -262,7 +273,7 @@ AdId AdNetwork::Load(std::string unit, AdFormat format, std::function<void(const
         }
     } else if (settings.failWith != AdErrorCode::None) {
         result.error = settings.failWith;
-    } else if (settings.fillRate < 1.0 && (settings.fillRate <= 0.0 || Random::value() >= settings.fillRate)) {
+    } else if (settings.fillRate < 1.0 && (settings.fillRate <= 0.0 || FillDraw(s) >= settings.fillRate)) {
         result.error = AdErrorCode::NoFill;
     }
     result.code = InfoOf(result.error).number;
@@ -342,7 +353,10 @@ void AdNetwork::Destroy(AdId ad) {
 
 std::size_t AdNetwork::liveAds() { return state_->ads.size(); }
 
-void AdNetwork::Configure(const AdNetworkConfig& config) { state_->config = config; }
+void AdNetwork::Configure(const AdNetworkConfig& config) {
+    state_->config = config;
+    state_->fill.reset();   // a configured network draws its fills afresh from the run's seed
+}
 
 const AdNetworkConfig& AdNetwork::config() { return state_->config; }
 

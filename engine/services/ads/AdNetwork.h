@@ -219,6 +219,7 @@ public:
     static void Destroy(AdId ad);
     static std::size_t liveAds();
 
+    // Takes the settings; the fill draws start afresh from the run's seed.
     static void Configure(const AdNetworkConfig& config);
     static const AdNetworkConfig& config();
 

@@ -87,6 +87,12 @@ TEST_F(AdNetworkTest, ALoadCompletesAfterItsLatencyOnALaterFrameNeverInsideTheCa
 TEST_F(AdNetworkTest, FillRateIsDrawnFromTheSeededRandomSoARunReplays) {
     auto outcomes = [this](std::uint32_t seed) {
         Random::InitState(seed);
+        const float gameDraw = [seed] {
+            Random::InitState(seed);
+            const float v = Random::value();
+            Random::InitState(seed);
+            return v;
+        }();
         AdNetworkConfig c = Quick();
         c[AdFormat::Banner].fillRate = 0.5;
         AdNetwork::Configure(c);
@@ -94,6 +100,7 @@ TEST_F(AdNetworkTest, FillRateIsDrawnFromTheSeededRandomSoARunReplays) {
         for (int i = 0; i < 200; ++i)
             AdNetwork::Load("unit-a", AdFormat::Banner, [&](const AdLoadResult& r) { filled.push_back(r.loaded()); });
         runner.RunFor(1.0);
+        EXPECT_EQ(Random::value(), gameDraw) << "ad loads draw from a stream of their own";
         return filled;
     };
     const std::vector<bool> first = outcomes(7);
