@@ -113,7 +113,7 @@ public:
 private:
     // The graphics arrows: the first of `firstTested` and 1 that is on screen gives way to its
     // neighbour `step` away.
-    void StepGraphics(int firstTested, int step);
+    void StepGraphics(int step);
     // Shows a notice for kNoticeSeconds of real time.
     void ShowNotice(const engine::Ref<engine::GameObject>& notice, const char* sequenceName);
     engine::Sequence HideAfter(engine::Ref<engine::GameObject> notice);

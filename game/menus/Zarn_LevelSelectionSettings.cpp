@@ -7,6 +7,7 @@
 #include "engine/render/QualitySettings.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/menus/GraphicsArrows.h"
 #include "game/menus/MenuSounds.h"
 #include "game/menus/Zarn_LevelSelectionParts.h"
 
@@ -83,22 +84,13 @@ void Zarn_LevelSelection::setInteractables() {
     if (engine::Button* b = next.get()) b->SetInteractable(level != 2);
 }
 
-void Zarn_LevelSelection::SetGraphicsNext() { StepGraphics(0, +1); }
+void Zarn_LevelSelection::SetGraphicsNext() { StepGraphics(+1); }
 
-void Zarn_LevelSelection::SetGraphicsPrevious() { StepGraphics(2, -1); }
+void Zarn_LevelSelection::SetGraphicsPrevious() { StepGraphics(-1); }
 
-void Zarn_LevelSelection::StepGraphics(int firstTested, int step) {
-    // Only the indicator the player can see decides, so a closed panel changes nothing.
-    bool moved = false;
-    for (int index : {firstTested, 1})
-        if (const Ref<engine::GameObject>* shown = At(graphicsIndex, index); shown && Shown(*shown)) {
-            Show(*shown, false);
-            moved = true;
-            break;
-        }
-    if (moved) {
-        nextIndex += step;
-        if (const Ref<engine::GameObject>* shown = At(graphicsIndex, nextIndex)) Show(*shown, true);
+void Zarn_LevelSelection::StepGraphics(int step) {
+    if (const std::optional<int> level = StepGraphicsIndicator(graphicsIndex, step)) {
+        nextIndex = *level;
         SaveData::Instance().GraphicLevel = nextIndex;
         SetGraphicsQuality(nextIndex);
     }

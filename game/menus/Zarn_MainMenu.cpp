@@ -18,6 +18,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/menus/GraphicsArrows.h"
 #include "game/ui/LoadingBar.h"
 
 #include <cstddef>
@@ -42,11 +43,6 @@ constexpr const char* kNoVideoInvoke = "HideNoVideoNotice";
 constexpr float kNoVideoSeconds = 2.0f;
 // The frame behind the standard banner, in interface units.
 constexpr engine::Vec2 kSimpleBannerSize{1025.0f, 160.0f};
-
-bool Shown(const Ref<GameObject>& object) {
-    const GameObject* g = object.get();
-    return g && g->activeInHierarchy();
-}
 
 // Exactly one of a row of objects visible: the one at `selected` (none for an index outside).
 template <std::size_t N>
@@ -238,26 +234,15 @@ void Zarn_MainMenu::setInteractables() {
     if (engine::Button* n = next.get()) n->SetInteractable(Save().GraphicLevel != 2);
 }
 
-void Zarn_MainMenu::SetGraphicsNext() { StepGraphics({0, 1}, 1); }
+void Zarn_MainMenu::SetGraphicsNext() { StepGraphics(1); }
 
-void Zarn_MainMenu::SetGraphicsPrevious() { StepGraphics({2, 1}, -1); }
+void Zarn_MainMenu::SetGraphicsPrevious() { StepGraphics(-1); }
 
-void Zarn_MainMenu::StepGraphics(std::initializer_list<int> movable, int step) {
-    // The indicator on screen decides, so a hidden panel's arrows change nothing.
-    int from = -1;
-    for (int level : movable)
-        if (Shown(graphicsIndex[static_cast<std::size_t>(level)])) {
-            from = level;
-            break;
-        }
-    if (from < 0) {
-        setInteractables();
-        return;
+void Zarn_MainMenu::StepGraphics(int step) {
+    if (const std::optional<int> level = StepGraphicsIndicator(graphicsIndex, step)) {
+        nextIndex = *level;
+        SetGraphicsQuality(nextIndex);
     }
-    Show(graphicsIndex[static_cast<std::size_t>(from)], false);
-    nextIndex = from + step;
-    Show(graphicsIndex[static_cast<std::size_t>(nextIndex)], true);
-    SetGraphicsQuality(nextIndex);
     setInteractables();
 }
 

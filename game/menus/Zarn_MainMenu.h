@@ -116,7 +116,7 @@ private:
     }
     SaveData& Save();
     // Moves the quality level by `step` from the first of `movable` whose indicator is on screen.
-    void StepGraphics(std::initializer_list<int> movable, int step);
+    void StepGraphics(int step);
     void PlayClick();
     // Shows what the record holds on every part of the screen that reflects it, and applies
     // its settings.

@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "game/menus/GraphicsArrows.h"
 #include "game/menus/MenuSounds.h"
 #include "game/ui/LoadingBar.h"
 
@@ -456,27 +457,11 @@ void Zarn_PlayerSelection::SetGraphicsNext() { StepGraphics(+1); }
 void Zarn_PlayerSelection::SetGraphicsPrevious() { StepGraphics(-1); }
 
 void Zarn_PlayerSelection::StepGraphics(int step) {
-    auto shown = [this](int i) {
-        GameObject* g = graphicsIndex[static_cast<std::size_t>(i)].get();
-        return g && g->activeInHierarchy();
-    };
-    // The indicator on screen says where the cursor is: the next arrow looks at the lowest
-    // two, the previous arrow at the highest two. A hidden panel changes nothing.
-    const int first = step > 0 ? 0 : 2;
-    int from = -1;
-    if (shown(first))
-        from = first;
-    else if (shown(1))
-        from = 1;
-    if (from < 0) {
-        setInteractables();
-        return;
+    if (const std::optional<int> level = StepGraphicsIndicator(graphicsIndex, step)) {
+        nextIndex = *level;
+        Save().GraphicLevel = nextIndex;
+        SetGraphicsQuality(nextIndex);
     }
-    Show(graphicsIndex[static_cast<std::size_t>(from)], false);
-    nextIndex = from + step;
-    Show(graphicsIndex[static_cast<std::size_t>(nextIndex)], true);
-    Save().GraphicLevel = nextIndex;
-    SetGraphicsQuality(nextIndex);
     setInteractables();
 }
 
