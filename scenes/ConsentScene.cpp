@@ -32,8 +32,7 @@ using ui::Place;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
+using namespace ui::anchors;
 constexpr Vec4 kLinkBlue{0.55f, 0.78f, 1.0f, 1.0f};
 constexpr Vec4 kSecondary{0.24f, 0.31f, 0.48f, 1.0f};   // the quieter of two answers
 

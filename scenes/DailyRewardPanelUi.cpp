@@ -33,8 +33,7 @@ using ui::Place;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f}, kTopRight{1.0f, 1.0f}, kLeft{0.0f, 0.5f};
+using namespace ui::anchors;
 
 // The window and its row: six day cards and the wider last-day card side by side, all in view
 // at 16:9; narrower windows scale the whole window down (FitInside), so nothing needs scrolling.

@@ -31,8 +31,7 @@ using ui::Place;
 
 namespace {
 
-constexpr Vec2 kTop{0.5f, 1.0f};
-constexpr Vec2 kCentre{0.5f, 0.5f};
+using namespace ui::anchors;
 constexpr Vec4 kOpaque{0.05f, 0.05f, 0.1f, 1.0f};
 constexpr const char* kWaiting = "PRESS A KEY...";
 constexpr const char* kWaitingHint = "ESC CANCELS";

@@ -16,6 +16,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/FadeOut.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTheme.h"
 #include "engine/vehicle/MobileControls.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/core/GameManager.h"
@@ -60,9 +61,7 @@ using ui::Place;
 namespace {
 
 // Anchors in the canvas, which has the window's shape: corners and edges are the window's.
-constexpr Vec2 kTopLeft{0.0f, 1.0f}, kTop{0.5f, 1.0f}, kTopRight{1.0f, 1.0f};
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kBottomLeft{0.0f, 0.0f}, kBottom{0.5f, 0.0f}, kBottomRight{1.0f, 0.0f};
+using namespace ui::anchors;
 constexpr Vec4 kGold{1.0f, 0.84f, 0.2f, 1.0f};
 
 constexpr float kGameWinDelay = 1.5f;
@@ -73,7 +72,6 @@ constexpr const char* kTouchIcon = "icon_control_touch";
 constexpr const char* kSteeringIcon = "icon_control_steering";
 // Where a dial's scale starts, clockwise from straight up: its faces leave the bottom quarter open.
 constexpr float kDialZero = 135.0f;
-constexpr Vec4 kLoadingBackdrop{0.05f, 0.06f, 0.1f, 1.0f};
 constexpr const char* kTiltIcon = "icon_control_tilt";
 
 // What the HUD holds along the window's edges (the top bar, the dials and the driving controls),
@@ -571,7 +569,7 @@ void BuildOfferPanels(Builder& b, Transform& canvas) {
 
 void BuildLoadingPanel(Builder& b, Transform& canvas) {
     game::Gameplay_UI& ui = b.controller->gameplay_UI;
-    GameObject* loading = ui::Panel(b.s, canvas, "LoadingPanel", kLoadingBackdrop, false);
+    GameObject* loading = ui::Panel(b.s, canvas, "LoadingPanel", engine::UiTheme::kNight, false);
     Transform& lp = loading->transform();
     ui::Label(b.s, lp, "LoadingTitle", "LOADING...", {kCentre, {0, 120}, {800, 120}}, 80);
     engine::Slider* bar = ui::MakeSlider(b.s, lp, "LoadingSlider", {kCentre, {0, -120}, {1200, 50}});
@@ -588,7 +586,7 @@ void BuildLoadingPanel(Builder& b, Transform& canvas) {
 // Over everything for the first moments, while the start-up lays the road and brings the bus:
 // the player sees the night-blue of the loading screen fade into the road, not a bare sky.
 void BuildStartCurtain(Builder& b, Transform& canvas) {
-    GameObject* curtain = ui::Panel(b.s, canvas, "StartCurtain", kLoadingBackdrop, true);
+    GameObject* curtain = ui::Panel(b.s, canvas, "StartCurtain", engine::UiTheme::kNight, true);
     curtain->GetComponent<engine::Image>()->raycastTarget = false;
     auto* fade = curtain->AddComponent<engine::FadeOut>();
     fade->holdSeconds = 0.55f;

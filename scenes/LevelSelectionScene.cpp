@@ -72,8 +72,6 @@ constexpr ModeCard kModeCards[] = {
 constexpr const char* kEnvironmentButtons[] = {"GreenlandBtn", "SnowBtn", "CityBtn", "DesertBtn"};
 constexpr const char* kScenery[] = {"greenland_scenery", "snow_scenery", "city_scenery", "desert_scenery"};
 
-constexpr Vec4 kMuted{0.62f, 0.68f, 0.8f, 1.0f};
-constexpr Vec4 kDarkText{0.1f, 0.1f, 0.1f, 1.0f};
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -115,7 +113,7 @@ struct Builder {
     Text* Muted(Transform& parent, std::string name, std::string text, const Place& place, int size = 34,
                 TextAnchor alignment = TextAnchor::MiddleCenter) const {
         Text* t = ui::Label(s, parent, std::move(name), std::move(text), place, size, alignment);
-        t->color = kMuted;
+        t->color = engine::UiTheme::kMuted;
         return t;
     }
 };
@@ -213,7 +211,7 @@ void BuildEnvironmentCards(Builder& b, Transform& p) {
         ui::Picture(b.s, buy->transform(), "VideoIcon", "icon_play", {{0.0f, 0.5f}, {34, 0}, {40, 40}})
             ->raycastTarget = false;
         ui::Label(b.s, buy->transform(), "Caption", "UNLOCK", {{0.5f, 0.5f}, {22, 0}, {150, 56}}, 28)->color =
-            kDarkText;
+            engine::UiTheme::kDarkText;
         ui.buy.push_back(buy->gameObject());
         play->gameObject()->SetActive(false);
         buy->gameObject()->SetActive(false);

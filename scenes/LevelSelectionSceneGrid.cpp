@@ -36,8 +36,7 @@ using ui::Place;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec4 kMuted{0.62f, 0.68f, 0.8f, 1.0f};
+using namespace ui::anchors;
 constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Vec4 kTag{0.07f, 0.09f, 0.16f, 0.95f};
 constexpr const char* kLevelSprite = "level_button";
@@ -67,7 +66,7 @@ Text* GridTitle(Scene& s, Transform& parent, const char* name, const char* text)
 
 Text* Note(Scene& s, Transform& parent, const char* name, const char* text, float y) {
     Text* t = ui::Label(s, parent, name, text, {kCentre, {0, y}, {740, 50}}, 30);
-    t->color = kMuted;
+    t->color = engine::UiTheme::kMuted;
     return t;
 }
 
@@ -98,7 +97,7 @@ Button* SpecialLevelButton(Scene& s, Transform& parent, Zarn_LevelSelection& c, 
     Text* soon =
         ui::Label(s, overlay->transform(), "Soon", "SOON",
                   {kCentre, {0, -side * 0.28f}, {side, side * 0.25f}}, static_cast<int>(side * 0.18f));
-    soon->color = kMuted;
+    soon->color = engine::UiTheme::kMuted;
     ui::Picture(s, overlay->transform(), "LockIcon", "icon_lock",
                 {kCentre, {0, side * 0.16f}, {side * 0.36f, side * 0.36f}})
         ->raycastTarget = false;
@@ -222,9 +221,9 @@ void BuildUnlockPanel(Scene& s, Transform& canvas, Zarn_LevelSelection& c) {
         ->raycastTarget = false;
     buy->onClick.AddListener(CallWith(self, [](Zarn_LevelSelection& z) { z.PurchaseWithCoins(); }));
     ui::Label(s, t, "UnlockNote", "OPENS WITH YOUR PROGRESS", {kCentre, {0, 40}, {900, 60}}, 36)->color =
-        kMuted;
+        engine::UiTheme::kMuted;
     ui::Label(s, t, "UnlockLine", "Open the next event level for coins", {kCentre, {0, 130}, {900, 60}}, 36)
-        ->color = kMuted;
+        ->color = engine::UiTheme::kMuted;
     Text* notEnough =
         ui::Label(s, t, "NotEnoughCoins", "NOT ENOUGH COINS", {kCentre, {0, -120}, {900, 60}}, 40);
     notEnough->color = UiTheme::kRed;

@@ -38,11 +38,7 @@ using ui::Place;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-constexpr Vec4 kDarkText{0.1f, 0.1f, 0.1f, 1.0f};
-constexpr Vec4 kMuted{0.66f, 0.72f, 0.84f, 1.0f};
+using namespace ui::anchors;
 // A dialog dims the menu under it; the menu stays in sight so the player knows where they are.
 constexpr Vec4 kDialogBackdrop{0.02f, 0.03f, 0.06f, 0.82f};
 
@@ -134,7 +130,7 @@ void BuildProfileButton(Builder& b, Transform& menuLayer) {
     ui.profileImg = avatar;
     ui::Label(b.s, p, "ProfileCaption", "PROFILE", {{0.0f, 0.5f}, {290, 24}, {340, 40}}, 28,
               TextAnchor::MiddleLeft)
-        ->color = kMuted;
+        ->color = engine::UiTheme::kMuted;
     Text* name = ui::Label(b.s, p, "ProfileName", "", {{0.0f, 0.5f}, {290, -16}, {340, 54}}, 42,
                            TextAnchor::MiddleLeft);
     name->color = UiTheme::kLight;
@@ -155,7 +151,7 @@ void BuildMenu(Builder& b, Transform& content) {
     ui::Picture(b.s, getCoins->transform(), "Icon", "icon_coin", {{0.0f, 0.5f}, {48, 0}, {60, 60}})
         ->raycastTarget = false;
     ui::Label(b.s, getCoins->transform(), "Caption", "GET COINS", {kCentre, {28, 0}, {250, 96}}, 38)->color =
-        kDarkText;
+        engine::UiTheme::kDarkText;
     getCoins->onClick.AddListener(b.Op(&Zarn_MainMenu::WatchVideoForCoins));
     m.menu_UI.noVideoNotice = menu::AddNotice(b.s, l, "NoVideoNotice", "NO VIDEO AVAILABLE RIGHT NOW",
                                               {kTopRight, {-560, -175}, {640, 76}})
@@ -167,13 +163,13 @@ void BuildMenu(Builder& b, Transform& content) {
     title->color = UiTheme::kGold;
     ui::Label(b.s, l, "GameSubtitle", "PASS THE TRAFFIC  -  EARN THE COINS  -  OWN THE ROAD",
               {kCentre, {0, 62}, {1300, 60}}, 36)
-        ->color = kMuted;
+        ->color = engine::UiTheme::kMuted;
 
     Button* play = b.Amber(l, "PlayBtn", "", {kCentre, {0, -90}, {560, 170}});
     ui::Picture(b.s, play->transform(), "Icon", "icon_play", {{0.0f, 0.5f}, {110, 0}, {96, 96}})
         ->raycastTarget = false;
     ui::Label(b.s, play->transform(), "Caption", "PLAY", {kCentre, {40, 0}, {360, 170}}, 84)->color =
-        kDarkText;
+        engine::UiTheme::kDarkText;
     play->onClick.AddListener(b.With([](Zarn_MainMenu& menu) {
         if (engine::AudioSource* sfx = menu.playBtn_SFX.get(); sfx && sfx->isActiveAndEnabled()) sfx->Play();
         menu.PlayBtn();
@@ -259,7 +255,7 @@ void BuildProfilePanel(Builder& b, Transform& canvas) {
     chosen->raycastTarget = false;
     ui.ReplaceableAvatar = chosen;
 
-    ui::Label(b.s, box, "AvatarCaption", "PICK YOUR FACE", {kCentre, {0, 60}, {700, 50}}, 34)->color = kMuted;
+    ui::Label(b.s, box, "AvatarCaption", "PICK YOUR FACE", {kCentre, {0, 60}, {700, 50}}, 34)->color = engine::UiTheme::kMuted;
     for (std::size_t i = 0; i < kAvatars.size(); ++i) {
         const int index = static_cast<int>(i);
         const float x = -255.0f + 170.0f * static_cast<float>(i);
@@ -277,7 +273,7 @@ void BuildProfilePanel(Builder& b, Transform& canvas) {
         b.menu->playerAvatars.emplace_back(kAvatars[i]);
     }
 
-    ui::Label(b.s, box, "NameCaption", "YOUR NAME", {kCentre, {0, -160}, {700, 50}}, 34)->color = kMuted;
+    ui::Label(b.s, box, "NameCaption", "YOUR NAME", {kCentre, {0, -160}, {700, 50}}, 34)->color = engine::UiTheme::kMuted;
     engine::Image* fieldFace =
         ui::Picture(b.s, box, "NameInput", "name_card", {kCentre, {0, -230}, {680, 96}});
     auto* field = fieldFace->gameObject()->AddComponent<engine::InputField>();
@@ -287,7 +283,7 @@ void BuildProfilePanel(Builder& b, Transform& canvas) {
     typed->color = UiTheme::kLight;
     Text* hint = ui::Label(b.s, fieldFace->transform(), "Placeholder", "TAP TO TYPE YOUR NAME",
                            {kCentre, {0, 0}, {640, 96}}, 38);
-    hint->color = Vec4(kMuted.x, kMuted.y, kMuted.z, 0.7f);
+    hint->color = Vec4(engine::UiTheme::kMuted.x, engine::UiTheme::kMuted.y, engine::UiTheme::kMuted.z, 0.7f);
     field->textComponent = typed;
     field->placeholder = hint;
     ui.inputName = field;

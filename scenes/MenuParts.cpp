@@ -26,18 +26,12 @@ using ui::Place;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTopRight{1.0f, 1.0f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
+using namespace ui::anchors;
 
-// The night-blue the loading screens and the play scene's curtain share.
-constexpr Vec4 kNight{0.05f, 0.06f, 0.1f, 1.0f};
+// The backdrop's horizon, road and kerb under the night sky (UiTheme::kNight).
 constexpr Vec4 kHorizon{0.09f, 0.12f, 0.21f, 1.0f};
 constexpr Vec4 kAsphalt{0.13f, 0.14f, 0.17f, 1.0f};
 constexpr Vec4 kKerb{0.22f, 0.24f, 0.29f, 1.0f};
-constexpr Vec4 kDark{0.1f, 0.1f, 0.1f, 1.0f};
-constexpr Vec4 kMuted{0.62f, 0.68f, 0.8f, 1.0f};
 
 Vec4 WithAlpha(const Vec4& c, float alpha) { return {c.x, c.y, c.z, alpha}; }
 
@@ -71,7 +65,7 @@ Button* Switch(Scene& s, Transform& parent, const char* name, const Place& place
     Text* onText = ui::Label(s, b->transform(), "On", "ON", {kCentre, {0, 0}, place.size}, 40);
     onText->color = Vec4(0.35f, 0.9f, 0.45f, 1.0f);
     Text* offText = ui::Label(s, b->transform(), "Off", "OFF", {kCentre, {0, 0}, place.size}, 40);
-    offText->color = kMuted;
+    offText->color = engine::UiTheme::kMuted;
     on = onText->gameObject();
     off = offText->gameObject();
     off->SetActive(false);
@@ -109,7 +103,7 @@ MenuScreen AddMenuScreen(Scene& scene, std::string canvasName, bool portrait) {
 
     // The backdrop fills the window whatever its shape: night sky, a lighter horizon, and the
     // highway along the bottom with its amber dashes.
-    screen.backdrop = ui::Panel(scene, c, "Backdrop", kNight, true);
+    screen.backdrop = ui::Panel(scene, c, "Backdrop", engine::UiTheme::kNight, true);
     Transform& b = screen.backdrop->transform();
     Band(scene, b, "Horizon", 0.2f, 260.0f, kHorizon);
     Band(scene, b, "Kerb", 0.2f, 14.0f, kKerb);
@@ -189,7 +183,7 @@ Image* AddStatBar(Scene& scene, Transform& parent, std::string name, std::string
     Transform& t = row->transform();
     ui::Label(scene, t, name + "Caption", Upper(std::move(caption)), {{0.0f, 0.5f}, {110, 0}, {220, place.size.y}},
               static_cast<int>(std::min(38.0f, place.size.y * 0.7f)), TextAnchor::MiddleLeft)
-        ->color = kMuted;
+        ->color = engine::UiTheme::kMuted;
     const float barWidth = place.size.x - 240.0f;
     ui::Picture(scene, t, name + "Track", "track", {{1.0f, 0.5f}, {-barWidth * 0.5f, 0}, {barWidth, place.size.y * 0.5f}})
         ->raycastTarget = false;
@@ -203,7 +197,7 @@ Image* AddStatBar(Scene& scene, Transform& parent, std::string name, std::string
 
 LoadingView AddLoadingView(Scene& scene, Transform& canvas, std::string name, bool portrait) {
     LoadingView view;
-    view.panel = ui::Panel(scene, canvas, std::move(name), kNight, false);
+    view.panel = ui::Panel(scene, canvas, std::move(name), engine::UiTheme::kNight, false);
     const Vec2 box = portrait ? Vec2(1080.0f, 1920.0f) : Vec2(1920.0f, 1080.0f);
     Transform& lp = ui::PanelBox(scene, *view.panel, box)->transform();
     const float width = portrait ? 860.0f : 1200.0f;
@@ -303,7 +297,7 @@ SettingsPanel AddSettingsPanel(Scene& scene, Transform& canvas, Transform& conte
     sp.closeBtn->onClick.AddListener([panel] { Show(panel, false); });
     sp.openBtn = ui::MakeButton(scene, content, "SettingsBtn", "", {kTopRight, {-430, -70}, {104, 104}}, "icon_settings");
     sp.openBtn->onClick.AddListener([panel] { Show(panel, true); });
-    if (Text* caption = Caption(sp.closeBtn)) caption->color = kDark;
+    if (Text* caption = Caption(sp.closeBtn)) caption->color = engine::UiTheme::kDarkText;
     return sp;
 }
 

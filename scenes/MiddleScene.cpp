@@ -19,7 +19,7 @@ using game::LoadingDelayBtwOrientaitionsChange;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
+using namespace ui::anchors;
 // Seconds for the bar to fill: the 2 s turn and the 5 s the loading view shows.
 constexpr float kBarSeconds = 7.0f;
 

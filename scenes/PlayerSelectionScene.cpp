@@ -48,12 +48,8 @@ using ui::Place;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kTopLeft{0.0f, 1.0f};
-constexpr Vec2 kTop{0.5f, 1.0f};
+using namespace ui::anchors;
 constexpr Vec4 kStageColour{0.07f, 0.09f, 0.15f, 1.0f};
-constexpr Vec4 kMuted{0.62f, 0.68f, 0.8f, 1.0f};
-constexpr Vec4 kDarkText{0.1f, 0.1f, 0.1f, 1.0f};
 
 // The stage picture: its size in the 1920x1080 reference, and the pixels it is drawn at.
 constexpr Vec2 kStageSize{1120.0f, 610.0f};
@@ -237,9 +233,9 @@ void BuildInfoCard(Builder& b) {
     Button* video = b.Bind(ui::MakeButton(s, t, "WatchVideoBtn", "", {kTop, {150, -515}, {290, 100}}), snd.defaultBtnSFX,
                            b.Op(&Zarn_PlayerSelection::BuyVideoButton));
     ui::Picture(s, video->transform(), "VideoIcon", "icon_play", {{0.0f, 0.5f}, {48, 0}, {60, 60}})->raycastTarget = false;
-    ui::Label(s, video->transform(), "VideoCaption", "WATCH VIDEO", {kCentre, {26, 12}, {210, 44}}, 30)->color = kDarkText;
+    ui::Label(s, video->transform(), "VideoCaption", "WATCH VIDEO", {kCentre, {26, 12}, {210, 44}}, 30)->color = engine::UiTheme::kDarkText;
     ui.watchVideoCount = ui::Label(s, video->transform(), "VideoCount", "", {kCentre, {26, -22}, {210, 36}}, 28);
-    ui.watchVideoCount->color = kDarkText;
+    ui.watchVideoCount->color = engine::UiTheme::kDarkText;
     ui.buyVideoBtn = video->gameObject();
     video->gameObject()->SetActive(false);
     ui.nextBtn = b.Bind(ui::MakeButton(s, t, "NextBtn", "NEXT", {kTop, {0, -515}, {580, 100}}), snd.nextBtnSFX,
@@ -247,7 +243,7 @@ void BuildInfoCard(Builder& b) {
 
     // Beside the price, how else the shown bus can be had; the name and it follow the stage.
     Text* how = ui::Label(s, t, "UnlockHint", "", {kTop, {150, -400}, {300, 60}}, 30);
-    how->color = kMuted;
+    how->color = engine::UiTheme::kMuted;
     b.Mark([c = b.self, name = Ref<Text>(name), how = Ref<Text>(how)] {
         const Zarn_PlayerSelection* g = c.get();
         if (!g || !name || !how || g->playerCounter < 0 || g->playerCounter >= static_cast<int>(g->playerProps.size()))
@@ -290,7 +286,7 @@ void BuildPlayerSelectionScene(Scene& scene) {
     ui.profileImg->raycastTarget = false;
     ui.profileName = ui::Label(scene, top.bar->transform(), "ProfileName", "", {kCentre, {330, 0}, {280, 70}}, 36,
                                engine::TextAnchor::MiddleLeft);
-    ui.profileName->color = kMuted;
+    ui.profileName->color = engine::UiTheme::kMuted;
 
     // The stage picture, framed, with the arrows on it.
     engine::Image* frame = ui::Picture(scene, c, "StageFrame", "card", {kCentre, kStageCentre, kStageSize + Vec2(24, 24)});

@@ -20,8 +20,7 @@ using engine::Vec4;
 
 namespace {
 
-constexpr Vec2 kCentre{0.5f, 0.5f};
-constexpr Vec2 kBottom{0.5f, 0.0f};
+using namespace ui::anchors;
 
 // One blink over the three seconds: out by 1.3 s, clear a moment, back before the menu.
 constexpr float kBlinkSpeed = 7.0f;

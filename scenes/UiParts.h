@@ -14,6 +14,13 @@
 
 namespace scenes::ui {
 
+// The points of a parent's rectangle a widget is pinned to, (0,0) bottom-left.
+namespace anchors {
+inline constexpr engine::Vec2 kBottomLeft{0.0f, 0.0f}, kBottom{0.5f, 0.0f}, kBottomRight{1.0f, 0.0f};
+inline constexpr engine::Vec2 kLeft{0.0f, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1.0f, 0.5f};
+inline constexpr engine::Vec2 kTopLeft{0.0f, 1.0f}, kTop{0.5f, 1.0f}, kTopRight{1.0f, 1.0f};
+} // namespace anchors
+
 // Where a widget sits: pinned to `anchor` (fractions of its parent, (0,0) bottom-left) at
 // `position` units from it, `size` units large, in the canvas' 1920x1080 reference.
 struct Place {

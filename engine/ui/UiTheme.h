@@ -18,6 +18,9 @@ struct UiTheme {
     static constexpr Vec4 kTrack{0.08f, 0.10f, 0.17f, 0.85f};
     static constexpr Vec4 kGold{1.0f, 0.82f, 0.20f, 1.0f};
     static constexpr Vec4 kLight{0.97f, 0.97f, 0.97f, 1.0f};
+    static constexpr Vec4 kMuted{0.62f, 0.68f, 0.80f, 1.0f};      // secondary words, captions
+    static constexpr Vec4 kDarkText{0.1f, 0.1f, 0.1f, 1.0f};      // words on an amber face
+    static constexpr Vec4 kNight{0.05f, 0.06f, 0.10f, 1.0f};      // loading screens, backdrops
     static constexpr Vec4 kRed{0.92f, 0.22f, 0.18f, 1.0f};
     static constexpr Vec4 kShadow{0.0f, 0.0f, 0.0f, 0.45f};
 
