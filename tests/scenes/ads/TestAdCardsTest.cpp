@@ -140,6 +140,18 @@ TEST(TestAdCards, ASecondShowWhileACardIsUpFailsAndTheCardsOutliveSceneLoads) {
     EXPECT_TRUE(c.CardUp());
 }
 
+TEST(TestAdCards, CardsTakenAwayEndTheirShowAndLaterShowsFail) {
+    Cards c;
+    c.Show(AdFormat::Rewarded);
+    c.runner.world().Destroy(c.presenter->gameObject());
+    c.runner.RunFrames(2);
+    // The game waits behind the card for its close: it comes, without the reward.
+    EXPECT_EQ(c.events, (Kinds{Opened, Closed}));
+    c.events.clear();
+    c.Show(AdFormat::Interstitial);
+    EXPECT_EQ(c.events, Kinds{AdShowEventKind::FailedToShow});
+}
+
 TEST(TestAdCards, AHeadlessRunKeepsTheScriptedPresenter) {
     engine::HeadlessRunner runner;
     scenes::EnsureTestAdCards(runner.world().activeScene());
