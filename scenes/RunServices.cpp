@@ -4,6 +4,7 @@
 #include "game/core/AnalyticsRelay.h"
 #include "scenes/AdNetworkSetup.h"
 #include "scenes/RemoteConfigObject.h"
+#include "scenes/TestAdCards.h"
 
 namespace scenes {
 
@@ -26,6 +27,7 @@ void EnsureRunServices(engine::Scene& scene) {
     EnsureAnalyticsRelay(scene);
     EnsureRemoteConfig(scene);
     EnsureAdNetwork();
+    EnsureTestAdCards(scene);
 }
 
 } // namespace scenes

@@ -5,8 +5,9 @@
 namespace scenes {
 
 // The kept objects every scene of the game relies on, whichever scene a run starts in: the
-// analytics relay and the remote switches; and the ad network's settings. Each is made once per
-// run and outlives scene loads; a scene builder calls this, and later calls find them there.
+// analytics relay and the remote switches; the ad network's settings and its test ad cards.
+// Each is made once per run and outlives scene loads; a scene builder calls this, and later
+// calls find them there.
 void EnsureRunServices(engine::Scene& scene);
 
 } // namespace scenes
