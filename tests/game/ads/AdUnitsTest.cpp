@@ -1,0 +1,101 @@
+#include "engine/runtime/HeadlessRunner.h"
+#include "engine/storage/Prefs.h"
+#include "game/ads/AdType.h"
+#include "game/ads/AdUnits.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+
+using namespace game;
+
+namespace {
+
+struct Expect {
+    int memoryMB;
+    std::string_view tier;
+    MemoryTiers tiers;
+    std::string_view banner, adaptive, interstitial;
+};
+
+// Each bound and the megabyte after it; unknown memory (0) or a nonsense answer counts as the
+// smallest device.
+const Expect kLive[] = {
+    {-1, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
+    {0, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
+    {2048, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
+    {2560, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
+    {2561, "three GB", {true, true, false, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+    {3000, "three GB", {true, true, false, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+    {3584, "three GB", {true, true, false, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+    {3585, "above three GB", {true, true, true, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+    {4608, "above three GB", {true, true, true, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+    {4609, "above four GB", {true, true, true, true}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+    {16384, "above four GB", {true, true, true, true}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+};
+
+TEST(AdUnits, LiveAdsFollowTheDevicesMemoryTier) {
+    for (const Expect& e : kLive) {
+        SCOPED_TRACE(e.memoryMB);
+        EXPECT_EQ(TierForMemory(e.memoryMB).name, e.tier);
+        EXPECT_EQ(TiersFor(AdType::LiveAds, e.memoryMB), e.tiers);
+        const AdUnitIds& units = AdUnitsFor(AdType::LiveAds, e.memoryMB);
+        EXPECT_EQ(units.admobBannerId, e.banner);
+        EXPECT_EQ(units.admobAdaptiveId, e.adaptive);
+        EXPECT_EQ(units.admobInterstitialId, e.interstitial);
+        // One unit each for every device.
+        EXPECT_EQ(units.admobRewardedId, "busrun-live-rewarded");
+        EXPECT_EQ(units.admobRewardedInterstitialId, "busrun-live-rewarded-interstitial-3gb");
+        EXPECT_EQ(units.admobOpenAppAdsId, "busrun-live-app-open-3gb");
+    }
+}
+
+TEST(AdUnits, TestAdsGiveEveryKindAndTheTestUnitsOnAnyDevice) {
+    const AdUnitIds expected{"busrun-test-app-open", "busrun-test-banner", "busrun-test-banner",
+                             "busrun-test-rewarded", "busrun-test-interstitial", "busrun-test-rewarded-interstitial"};
+    EXPECT_EQ(TestAdUnits(), expected);
+    for (const Expect& e : kLive) {
+        SCOPED_TRACE(e.memoryMB);
+        EXPECT_EQ(TiersFor(AdType::TestAds, e.memoryMB), (MemoryTiers{true, true, true, true}));
+        EXPECT_EQ(AdUnitsFor(AdType::TestAds, e.memoryMB), expected);
+    }
+}
+
+TEST(AdUnits, TiersRiseInOrderAndNoLiveUnitIsATestUnit) {
+    const auto table = MemoryTierTable();
+    ASSERT_EQ(table.size(), 4u);
+    const AdUnitIds& test = TestAdUnits();
+    const std::set<std::string_view> testNames{test.admobOpenAppAdsId, test.admobBannerId, test.admobAdaptiveId,
+                                               test.admobRewardedId, test.admobInterstitialId,
+                                               test.admobRewardedInterstitialId};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(table[i - 1].maxMemoryMB, table[i].maxMemoryMB);
+        }
+        const AdUnitIds& u = table[i].liveUnits;
+        for (std::string_view name : {u.admobOpenAppAdsId, u.admobBannerId, u.admobAdaptiveId, u.admobRewardedId,
+                                      u.admobInterstitialId, u.admobRewardedInterstitialId}) {
+            EXPECT_FALSE(name.empty()) << table[i].name;
+            EXPECT_FALSE(testNames.count(name)) << name;
+        }
+    }
+}
+
+TEST(AdUnits, TheStoredSwitchPicksLiveAdsOnlyWhenItSaysSo) {
+    engine::HeadlessRunner runner;
+    testing_support::LogCapture log;
+    EXPECT_EQ(AdTypeSetting(), AdType::TestAds) << "nothing stored";
+    engine::Prefs::SetInt(kAdTypeKey, 1);
+    EXPECT_EQ(AdTypeSetting(), AdType::LiveAds);
+    engine::Prefs::SetInt(kAdTypeKey, 0);
+    EXPECT_EQ(AdTypeSetting(), AdType::TestAds);
+    EXPECT_TRUE(log.Lines().empty());
+    engine::Prefs::SetInt(kAdTypeKey, 7);
+    EXPECT_EQ(AdTypeSetting(), AdType::TestAds);
+    EXPECT_TRUE(log.Has("Setting \"AdType\" is 7, neither 0 (test ads) nor 1 (live ads): using test ads"));
+}
+
+} // namespace
