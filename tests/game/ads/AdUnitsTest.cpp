@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,23 +19,26 @@ struct Expect {
     int memoryMB;
     std::string_view tier;
     MemoryTiers tiers;
-    std::string_view banner, adaptive, interstitial;
+    bool twoGbUnits;   // the lighter banner, adaptive banner and interstitial
 };
+
+constexpr MemoryTiers kTwo{true, false, false, false}, kThree{true, true, false, false},
+    kAboveThree{true, true, true, false}, kAboveFour{true, true, true, true};
 
 // Each bound and the megabyte after it; unknown memory (0) or a nonsense answer counts as the
 // smallest device.
 const Expect kLive[] = {
-    {-1, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
-    {0, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
-    {2048, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
-    {2560, "two GB", {true, false, false, false}, "busrun-live-banner-2gb", "busrun-live-adaptive-banner-2gb", "busrun-live-interstitial-2gb"},
-    {2561, "three GB", {true, true, false, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
-    {3000, "three GB", {true, true, false, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
-    {3584, "three GB", {true, true, false, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
-    {3585, "above three GB", {true, true, true, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
-    {4608, "above three GB", {true, true, true, false}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
-    {4609, "above four GB", {true, true, true, true}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
-    {16384, "above four GB", {true, true, true, true}, "busrun-live-banner-3gb", "busrun-live-adaptive-banner-3gb", "busrun-live-interstitial-3gb"},
+    {-1, "two GB", kTwo, true},
+    {0, "two GB", kTwo, true},
+    {2048, "two GB", kTwo, true},
+    {2560, "two GB", kTwo, true},
+    {2561, "three GB", kThree, false},
+    {3000, "three GB", kThree, false},
+    {3584, "three GB", kThree, false},
+    {3585, "above three GB", kAboveThree, false},
+    {4608, "above three GB", kAboveThree, false},
+    {4609, "above four GB", kAboveFour, false},
+    {16384, "above four GB", kAboveFour, false},
 };
 
 TEST(AdUnits, LiveAdsFollowTheDevicesMemoryTier) {
@@ -43,9 +47,10 @@ TEST(AdUnits, LiveAdsFollowTheDevicesMemoryTier) {
         EXPECT_EQ(TierForMemory(e.memoryMB).name, e.tier);
         EXPECT_EQ(TiersFor(AdType::LiveAds, e.memoryMB), e.tiers);
         const AdUnitIds& units = AdUnitsFor(AdType::LiveAds, e.memoryMB);
-        EXPECT_EQ(units.admobBannerId, e.banner);
-        EXPECT_EQ(units.admobAdaptiveId, e.adaptive);
-        EXPECT_EQ(units.admobInterstitialId, e.interstitial);
+        const std::string size = e.twoGbUnits ? "2gb" : "3gb";
+        EXPECT_EQ(units.admobBannerId, "busrun-live-banner-" + size);
+        EXPECT_EQ(units.admobAdaptiveId, "busrun-live-adaptive-banner-" + size);
+        EXPECT_EQ(units.admobInterstitialId, "busrun-live-interstitial-" + size);
         // One unit each for every device.
         EXPECT_EQ(units.admobRewardedId, "busrun-live-rewarded");
         EXPECT_EQ(units.admobRewardedInterstitialId, "busrun-live-rewarded-interstitial-3gb");
@@ -54,30 +59,33 @@ TEST(AdUnits, LiveAdsFollowTheDevicesMemoryTier) {
 }
 
 TEST(AdUnits, TestAdsGiveEveryKindAndTheTestUnitsOnAnyDevice) {
-    const AdUnitIds expected{"busrun-test-app-open", "busrun-test-banner", "busrun-test-banner",
-                             "busrun-test-rewarded", "busrun-test-interstitial", "busrun-test-rewarded-interstitial"};
+    const AdUnitIds expected{"busrun-test-app-open",     "busrun-test-banner",
+                             "busrun-test-banner",       "busrun-test-rewarded",
+                             "busrun-test-interstitial", "busrun-test-rewarded-interstitial"};
     EXPECT_EQ(TestAdUnits(), expected);
     for (const Expect& e : kLive) {
         SCOPED_TRACE(e.memoryMB);
-        EXPECT_EQ(TiersFor(AdType::TestAds, e.memoryMB), (MemoryTiers{true, true, true, true}));
+        EXPECT_EQ(TiersFor(AdType::TestAds, e.memoryMB), kAboveFour);
         EXPECT_EQ(AdUnitsFor(AdType::TestAds, e.memoryMB), expected);
     }
+}
+
+std::array<std::string_view, 6> Names(const AdUnitIds& u) {
+    return {u.admobOpenAppAdsId, u.admobBannerId,       u.admobAdaptiveId,
+            u.admobRewardedId,   u.admobInterstitialId, u.admobRewardedInterstitialId};
 }
 
 TEST(AdUnits, TiersRiseInOrderAndNoLiveUnitIsATestUnit) {
     const auto table = MemoryTierTable();
     ASSERT_EQ(table.size(), 4u);
     const AdUnitIds& test = TestAdUnits();
-    const std::set<std::string_view> testNames{test.admobOpenAppAdsId, test.admobBannerId, test.admobAdaptiveId,
-                                               test.admobRewardedId, test.admobInterstitialId,
-                                               test.admobRewardedInterstitialId};
+    const auto testList = Names(test);
+    const std::set<std::string_view> testNames(testList.begin(), testList.end());
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (i > 0) {
             EXPECT_LT(table[i - 1].maxMemoryMB, table[i].maxMemoryMB);
         }
-        const AdUnitIds& u = table[i].liveUnits;
-        for (std::string_view name : {u.admobOpenAppAdsId, u.admobBannerId, u.admobAdaptiveId, u.admobRewardedId,
-                                      u.admobInterstitialId, u.admobRewardedInterstitialId}) {
+        for (std::string_view name : Names(table[i].liveUnits)) {
             EXPECT_FALSE(name.empty()) << table[i].name;
             EXPECT_FALSE(testNames.count(name)) << name;
         }
