@@ -135,6 +135,7 @@ void DailyRewardPanel::UpdateUI() {
     if (canClaim) {
         ScrollToClaimable();
         SetText(timeText, "You can claim your reward!");
+        shownSecondsLeft_ = -1;
         // The icon is the way back to a closed panel, so it only goes while the panel is up.
         if (panelShown()) Show(adIcon, false);
     }
@@ -164,7 +165,9 @@ void DailyRewardPanel::TimeCheck() {
         readyToClaim = true;
         UpdateUI();
         ScrollToClaimable();
-    } else {
+    } else if (cal->timeLeftSeconds() != shownSecondsLeft_) {
+        // Once a second, not every frame: the text is built anew each time.
+        shownSecondsLeft_ = cal->timeLeftSeconds();
         SetText(timeText, "Come back in " + cal->timeLeftText() + " for your next reward");
     }
 }

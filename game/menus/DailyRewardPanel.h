@@ -79,6 +79,7 @@ private:
     int claimListener_ = 0;
     engine::Ref<engine::RewardCalendar> subscribed_;
     bool ticking_ = false; // the calendar reported itself ready
+    int shownSecondsLeft_ = -1; // what the time text says now; it is rewritten only when that changes
 };
 
 } // namespace game
