@@ -45,7 +45,7 @@ void AudioBackend::Update(float seconds) { Advance(seconds); }
 void AudioBackend::OnVoiceEvent(AudioEventKind, const AudioSource&, const AudioClip&, float, bool) {}
 
 bool AudioBackend::Held(const Voice& v) const {
-    return v.paused || (AudioListener::pause && !v.source->ignoreListenerPause);
+    return v.paused || ((AudioListener::pause || Time::held()) && !v.source->ignoreListenerPause);
 }
 
 bool AudioBackend::Loops(const Voice& v) const { return !v.oneShot && v.source->loop; }

@@ -16,6 +16,7 @@ struct TimeState {
     double realtimeSinceStartup = 0.0;
     int frameCount = 0;
     bool inFixedStep = false;
+    int holds = 0;
 };
 
 // The game's clocks. Scaled time stops at timeScale 0 (the game's hold state); unscaled and
@@ -35,6 +36,12 @@ struct Time {
     static inline double& realtimeSinceStartup = state->realtimeSinceStartup;
     static inline int& frameCount = state->frameCount;
     static inline bool& inFixedStep = state->inFixedStep;
+    // Holds taken by whatever covers the whole game (a full-screen ad): while any is taken, scaled
+    // time stands still and the game is silent, whatever timeScale the game itself has set, so
+    // the game's own pause state is never overwritten or restored wrongly. Take and release in
+    // pairs.
+    static inline int& holds = state->holds;
+    static bool held() { return state->holds > 0; }
 };
 
 } // namespace engine

@@ -110,7 +110,7 @@ void Engine::AdvanceClocks(float realSeconds) {
     Time::realtimeSinceStartup += realSeconds;
     Time::unscaledTime += realSeconds;
     float clamped = std::min(realSeconds, Time::maximumDeltaTime);
-    float scale = Time::timeScale > 0.0f ? Time::timeScale : 0.0f;
+    float scale = Time::timeScale > 0.0f && !Time::held() ? Time::timeScale : 0.0f;
     Time::deltaTime = clamped * scale;
     Time::time += Time::deltaTime;
     fixedAccumulator_ += Time::deltaTime;

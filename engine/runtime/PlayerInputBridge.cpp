@@ -92,7 +92,7 @@ void PlayerInputBridge::Drive(const std::string& name, HeldButton& button, bool 
     if (want || !button.held) return;
     // The game reads a held tap in its physics step; let go only once one has run (or never
     // will, while the game is on hold).
-    if (Time::fixedTime <= button.fixedTimeAtPress && Time::timeScale > 0.0f) return;
+    if (Time::fixedTime <= button.fixedTimeAtPress && Time::timeScale > 0.0f && !Time::held()) return;
     button.held = false;
     GameObject* g = UiInput::Find(name);
     if (!g || !g->activeInHierarchy()) return;   // hiding it already let go

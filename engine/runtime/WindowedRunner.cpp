@@ -145,7 +145,7 @@ void WindowedRunner::ApplyInput() {
     // In driving the same arrows and Space steer and tap, so the focus never sees them. With no
     // bus being driven (a menu scene) there is nothing else for the keys to do.
     PlayerInputBridge::PanelFrame panel;
-    panel.panelHasKeys = Time::timeScale == 0.0f || !VehicleController::CurrentPlayer();
+    panel.panelHasKeys = Time::timeScale == 0.0f || Time::held() || !VehicleController::CurrentPlayer();
     if (panel.panelHasKeys) panel.backUnclaimed = UiFocus::HandleInput(input.State()).backUnclaimed;
     else if (panelHadKeys_) UiFocus::Clear();
     panelHadKeys_ = panel.panelHasKeys;
