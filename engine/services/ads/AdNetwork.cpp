@@ -47,11 +47,16 @@ constexpr bool InEnumOrder() {
 }
 static_assert(InEnumOrder());
 
+constexpr const char* kAdapters[] = {"LocalNetwork", "LocalMediationA", "LocalMediationB"};
+// How long the network takes to start, as a real one talks to its servers first.
+constexpr double kInitializeSeconds = 0.4;
+
 struct AdRecord {
     AdFormat format = AdFormat::Banner;
     std::string unit;
     enum class Stage { Loading, Loaded, Failed, Shown } stage = Stage::Loading;
     bool visible = false;
+    bool opened = false;   // the presenter has put the shown ad on screen
     std::function<void(const AdLoadResult&)> completion;
     std::function<void(const AdShowEvent&)> events;
 };
@@ -83,6 +88,13 @@ struct State {
     // Fill draws come from a stream of their own, seeded from the run's seed at the first draw
     // after the network is configured: whether an ad loads never shifts what the game draws.
     std::optional<std::mt19937> fill;
+    bool initialized = false;
+    struct PendingInit {
+        double due;
+        std::function<void(const std::vector<AdapterStatus>&)> completion;
+    };
+    std::vector<PendingInit> inits;
+    std::map<std::string, std::map<std::string, bool, std::less<>>, std::less<>> consent;
 };
 EngineState<State> state_;
 
@@ -138,6 +150,22 @@ void Pump() {
         if (completion) completion(p.result);   // may load, show or destroy
     }
 
+    if (!s.inits.empty()) {
+        std::vector<State::PendingInit> ready;
+        auto later = std::stable_partition(s.inits.begin(), s.inits.end(),
+                                           [now](const State::PendingInit& p) { return p.due > now; });
+        ready.assign(std::make_move_iterator(later), std::make_move_iterator(s.inits.end()));
+        s.inits.erase(later, s.inits.end());
+        if (!ready.empty()) s.initialized = true;
+        const bool online = Net::IsReachable();
+        for (State::PendingInit& p : ready) {
+            std::vector<AdapterStatus> statuses;
+            for (const char* name : kAdapters)
+                statuses.push_back({name, online, online ? "Ready." : "Not ready: the network cannot be reached."});
+            if (p.completion) p.completion(statuses);
+        }
+    }
+
     std::deque<QueuedEvent> batch;
     batch.swap(s.events);
     for (QueuedEvent& q : batch) {
@@ -151,7 +179,7 @@ void Pump() {
         if (listener) listener(q.event);
     }
 
-    if (!s.loads.empty() || !s.events.empty() || PresenterOf(s).busy()) EnsurePump(s);
+    if (!s.loads.empty() || !s.events.empty() || !s.inits.empty() || PresenterOf(s).busy()) EnsurePump(s);
 }
 
 void Report(AdId ad, AdShowEvent event) {
@@ -186,6 +214,7 @@ std::optional<AdErrorCode> AdErrorNamed(std::string_view name) {
 }
 
 void AdPresentationReply::Opened() const {
+    if (auto it = state_->ads.find(ad_); it != state_->ads.end()) it->second.opened = true;
     AdShowEvent e;
     e.kind = AdShowEventKind::Opened;
     Report(ad_, std::move(e));
@@ -205,6 +234,9 @@ void AdPresentationReply::Closed() const {
 }
 
 void AdPresentationReply::FailedToShow(std::string message) const {
+    // An ad that never reached the screen has not been used up: it may be shown again.
+    if (auto it = state_->ads.find(ad_); it != state_->ads.end() && !it->second.opened)
+        it->second.stage = AdRecord::Stage::Loaded;
     Report(ad_, Failure(ad_, AdErrorCode::InternalError, std::move(message)));
 }
 
@@ -238,6 +270,34 @@ void HeadlessAdPresenter::Update(double realSeconds) {
         }
     }
     std::erase_if(playing_, [](const Playing& p) { return p.next >= p.steps.size() || !p.reply.live(); });
+}
+
+std::span<const char* const> AdNetwork::Adapters() { return kAdapters; }
+
+void AdNetwork::Initialize(std::function<void(const std::vector<AdapterStatus>&)> completion) {
+    State& s = *state_;
+    s.inits.push_back({Time::realtimeSinceStartup + kInitializeSeconds, std::move(completion)});
+    EnsurePump(s);
+}
+
+bool AdNetwork::initialized() { return state_->initialized; }
+
+void AdNetwork::SetAdapterConsent(std::string_view adapter, std::string_view key, bool value) {
+    if (std::find_if(std::begin(kAdapters), std::end(kAdapters), [&](const char* a) { return adapter == a; }) ==
+        std::end(kAdapters)) {
+        Log::Warning("Ad network: no adapter named \"" + std::string(adapter.substr(0, 64)) + "\"; consent not passed");
+        return;
+    }
+    state_->consent[std::string(adapter)][std::string(key)] = value;
+}
+
+std::optional<bool> AdNetwork::AdapterConsent(std::string_view adapter, std::string_view key) {
+    const State& s = *state_;
+    auto a = s.consent.find(adapter);
+    if (a == s.consent.end()) return std::nullopt;
+    auto k = a->second.find(key);
+    if (k == a->second.end()) return std::nullopt;
+    return k->second;
 }
 
 AdId AdNetwork::Load(std::string unit, AdFormat format, std::function<void(const AdLoadResult&)> completion) {

@@ -197,9 +197,28 @@ struct AdLoadStep {
     double seconds = 0.0;
 };
 
+// One mediation adapter as the network's initialisation reports it.
+struct AdapterStatus {
+    std::string name;
+    bool ready = false;
+    std::string description;
+};
+
 class AdNetwork {
 public:
     AdNetwork() = delete;
+
+    // The mediation adapters the network carries, in the order initialisation reports them.
+    static std::span<const char* const> Adapters();
+    // Starts the network; `completion` gets every adapter's status on the main thread after the
+    // start-up latency, never inside this call. Each call completes on its own; an engine that is
+    // gone by then is not called.
+    static void Initialize(std::function<void(const std::vector<AdapterStatus>&)> completion);
+    static bool initialized();
+    // Consent an adapter was given (a key such as "gdpr.consent"); unknown adapters are refused
+    // and logged. The values last for the run.
+    static void SetAdapterConsent(std::string_view adapter, std::string_view key, bool value);
+    static std::optional<bool> AdapterConsent(std::string_view adapter, std::string_view key);
 
     // Starts a load and returns its ad at once (0 only for an unknown format). `completion`
     // runs on the main thread after the latency, whatever the outcome; never if the engine that
@@ -210,7 +229,8 @@ public:
     static bool IsLoaded(AdId ad);
     // Hands a full-screen ad to the presenter; `events` gets what the presenter reports. An ad
     // that cannot be shown (loading, failed, already shown, destroyed, a banner) gets one
-    // FailedToShow instead. An ad is shown once.
+    // FailedToShow instead. An ad is shown once; one whose presenter failed to show it before
+    // opening it stays loaded and may be shown again.
     static void Show(AdId ad, std::function<void(const AdShowEvent&)> events);
     // A loaded banner is placed on screen or taken off; banners may be shown again and again.
     static void SetBannerVisible(AdId ad, bool visible);
