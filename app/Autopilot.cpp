@@ -5,6 +5,8 @@
 #include "engine/math/Math.h"
 #include "engine/ui/UiInput.h"
 #include "engine/vehicle/VehicleController.h"
+#include "game/ads/MyAdsManager.h"
+#include "game/ads/Zarn_AdsManager.h"
 #include "game/gameplay/EndlessVehicleControl.h"
 #include "game/gameplay/Zarn_GameController.h"
 #include "game/traffic/TrafficSpawner.h"
@@ -59,15 +61,41 @@ void Autopilot::Press(const std::string& button, bool& held, bool want) {
     }
 }
 
+void Autopilot::Offers(game::Zarn_GameController& c) {
+    const double now = engine::Time::realtimeSinceStartup;
+    // A video on screen is watched to its end.
+    if (engine::Time::held()) return;
+
+    if (c.reviveInterstitialPanel && c.reviveInterstitialPanel->activeInHierarchy()) {
+        if (reviveAskedAt_ < 0.0 && game::Zarn_AdsManager::IsVideoAvailable() &&
+            engine::UiInput::Click(buttons_.reviveVideo)) {
+            reviveAskedAt_ = now;
+            ++reviveVideos_;
+        } else if (reviveAskedAt_ < 0.0 || now - reviveAskedAt_ > kVideoPatience) {
+            engine::UiInput::Click(buttons_.reviveDecline);
+        }
+    } else {
+        reviveAskedAt_ = -1.0;
+    }
+
+    if (c.rewardedInterstitialPanel && c.rewardedInterstitialPanel->activeInHierarchy()) {
+        if (doubleSeenAt_ < 0.0) doubleSeenAt_ = now;
+        // The offer's countdown ends in the rewarded interstitial by itself; wait for it while one
+        // is there to show.
+        const game::MyAdsManager* ads = game::MyAdsManager::Instance();
+        const bool coming = ads && (ads->rewardedInterstitialViewState == game::AdViewState::IsLoaded ||
+                                    ads->rewardedInterstitialViewState == game::AdViewState::IsShowing);
+        if (!coming || now - doubleSeenAt_ > kVideoPatience) engine::UiInput::Click(buttons_.doubleCoinsSkip);
+    } else {
+        doubleSeenAt_ = -1.0;
+    }
+}
+
 void Autopilot::Step() {
     game::Zarn_GameController* c = controller_.get();
     if (!c) return;
 
-    // End-of-run offers: decline them as a careful player without ads would.
-    if (c->reviveInterstitialPanel && c->reviveInterstitialPanel->activeInHierarchy())
-        engine::UiInput::Click(buttons_.reviveDecline);
-    if (c->rewardedInterstitialPanel && c->rewardedInterstitialPanel->activeInHierarchy())
-        engine::UiInput::Click(buttons_.doubleCoinsSkip);
+    Offers(*c);
 
     FindBus();
     engine::VehicleController* vehicle = vehicle_.get();

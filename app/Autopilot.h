@@ -19,12 +19,15 @@ struct AutopilotButtons {
     std::string laneChange = "LaneChangeBtn";
     std::string horn = "HornBtn";
     std::string reviveDecline = "ReviveSkipBtn";
+    std::string reviveVideo = "ReviveVideoBtn";
     std::string doubleCoinsSkip = "DoubleCoinsSkipBtn";
 };
 
 // Drives the bus of a highway run through the player's own inputs: the steering axis, taps of
 // the lane-change button when a vehicle is ahead in its lane, the horn when one is close, and
-// the decline buttons of the end-of-run offers. Deterministic: it reads only the scene.
+// the end-of-run offers: it watches a video to revive and to double the coins when one can be
+// watched, and declines otherwise (or when the video brought no reward). Deterministic: it reads
+// only the scene and the ad manager.
 class Autopilot {
 public:
     explicit Autopilot(game::Zarn_GameController& controller, AutopilotButtons buttons = {});
@@ -32,11 +35,17 @@ public:
     // Sets this frame's inputs; call before every frame.
     void Step();
     game::EndlessVehicleControl* Bus() const { return bus_.get(); }
+    // Videos asked for: to revive, to double the coins.
+    int reviveVideosAsked() const { return reviveVideos_; }
+
+    // How long a player waits for an asked-for video's reward before giving up on it (real s).
+    static constexpr double kVideoPatience = 20.0;
 
 private:
     void FindBus();
     int NearestLane(float x) const;
     void Press(const std::string& button, bool& held, bool want);
+    void Offers(game::Zarn_GameController& c);
 
     engine::Ref<game::Zarn_GameController> controller_;
     engine::Ref<game::EndlessVehicleControl> bus_;
@@ -50,6 +59,9 @@ private:
     double nextLaneMoveAt_ = 0.0;
     bool tapHeld_ = false;
     bool hornHeld_ = false;
+    double reviveAskedAt_ = -1.0;    // when the video of the open revive offer was asked for
+    double doubleSeenAt_ = -1.0;     // when the open double-coins offer was first seen
+    int reviveVideos_ = 0;
 };
 
 } // namespace app

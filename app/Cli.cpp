@@ -209,6 +209,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         sim.seed = seed;
         sim.dataDir = dataDir;
         sim.adsFile = win.adsFile;
+        sim.offline = win.offline;
         return RunSim(sim, out, err);
     }
 

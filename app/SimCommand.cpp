@@ -9,6 +9,8 @@
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiInput.h"
+#include "engine/services/net/Net.h"
+#include "game/ads/MyAdsManager.h"
 #include "game/core/AnalyticsRelay.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
@@ -57,6 +59,10 @@ struct SimReport {
     int coinsAfter = 0;
     int crashes = 0;
     int livesLeft = 0;
+    int revives = 0;            // runs taken up again after the last life, by video
+    int doubledRewards = 0;     // runs whose coins the rewarded interstitial doubled
+    int rewardsPaid = 0;        // reward callbacks the ad manager ran
+    int interstitials = 0;      // interstitials shown
     bool chaseStarted = false;
     std::string objective;   // the level's goal; empty when it has none
     int objectiveTarget = 0;
@@ -218,6 +224,10 @@ void Print(const SimReport& r, std::ostream& out) {
         j["coinsAfter"] = r.coinsAfter;
         j["crashes"] = r.crashes;
         j["livesLeft"] = r.livesLeft;
+        j["revives"] = r.revives;
+        j["doubledRewards"] = r.doubledRewards;
+        j["rewardsPaid"] = r.rewardsPaid;
+        j["interstitials"] = r.interstitials;
         j["chaseStarted"] = r.chaseStarted;
         j["objective"] = r.objective;
         j["objectiveTarget"] = r.objectiveTarget;
@@ -242,6 +252,8 @@ void Print(const SimReport& r, std::ostream& out) {
         << "  coins      " << r.coinsAfter - r.coinsBefore << " earned (" << r.coinsBefore << " -> "
         << r.coinsAfter << " in the save)\n"
         << "  crashes    " << r.crashes << ", lives left " << r.livesLeft << "\n"
+        << "  ads        " << r.revives << " revived by video, " << r.doubledRewards << " doubled reward, "
+        << r.rewardsPaid << " rewards paid, " << r.interstitials << " interstitials\n"
         << "  chase      " << (r.chaseStarted ? "started" : "not started") << ", " << r.policeContacts
         << " contacts, " << PoliceGap(r) << " behind on average\n"
         << "  objective  "
@@ -287,6 +299,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     desc.dataDir = options.dataDir;   // empty: fresh temporary folder
     engine::HeadlessRunner runner(desc);
     scenes::SetAdNetworkFileForRun(options.adsFile);
+    // The ad network is the game's own stand-in: a sim plays the same whatever this machine's
+    // network is, online unless told otherwise.
+    engine::Net::SetOffline(options.offline);
+    engine::Net::AssumeReachable(!options.offline);
 
     // What the menus would have done before the run: load progress once, then the choices.
     game::GameManager& gm = game::GameManager::Instance();
@@ -319,6 +335,7 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double start = engine::Time::realtimeSinceStartup;
     int lastLives = -1;
+    bool reviveOffered = false;
     TrafficTally tally;
     while (engine::Time::realtimeSinceStartup - start < options.seconds) {
         // The level's briefing: read at a glance, then START, as a player in a hurry would.
@@ -335,6 +352,10 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
             lastLives = bus->lives;
         }
         if (controller->policeCar && controller->policeCar->activeSelf()) report.chaseStarted = true;
+        // An offer that closes with the run going on was a revive.
+        const bool offerOpen = controller->reviveInterstitialPanel && controller->reviveInterstitialPanel->activeSelf();
+        if (reviveOffered && !offerOpen && !controller->isShowFinal) ++report.revives;
+        reviveOffered = offerOpen;
         if (controller->isEnd) {
             if (controller->ObjectiveReached())
                 report.ending = "objective";
@@ -361,6 +382,12 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         report.objectiveReached = controller->ObjectiveReached();
     }
     report.coinsAfter = game::SaveData::Instance().Coins;
+    if (controller->gameplay_UI.successPanel && controller->gameplay_UI.successPanel->activeSelf())
+        report.doubledRewards = 1;
+    if (const game::MyAdsManager* ads = game::MyAdsManager::Instance()) {
+        report.rewardsPaid = ads->counters().rewardsPaid;
+        report.interstitials = ads->counters().interstitialShows;
+    }
     // The run's last events wait out the analytics delay (real time, so the end's hold does not
     // stop it); a sim ends once they are delivered.
     runner.RunFor(game::AnalyticsRelay::wait.seconds + runner.frameSeconds());

@@ -16,6 +16,7 @@ struct SimOptions {
     std::string dataDir;     // empty: a fresh temporary folder, so a run never touches real progress
     bool json = false;
     std::string adsFile;     // --ads FILE; empty: the bundled ad network settings
+    bool offline = false;    // --offline: no ad loads; otherwise the local ad network is reachable
 };
 
 // Plays one highway run headless with an autopilot and prints its report. Returns the process

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "game/core/AnalyticsRelay.h"
 #include "scenes/AdNetworkSetup.h"
+#include "scenes/AdsManagerObject.h"
 #include "scenes/RemoteConfigObject.h"
 #include "scenes/TestAdCards.h"
 
@@ -28,6 +29,7 @@ void EnsureRunServices(engine::Scene& scene) {
     EnsureRemoteConfig(scene);
     EnsureAdNetwork();
     EnsureTestAdCards(scene);
+    EnsureAdsManager(scene);
 }
 
 } // namespace scenes

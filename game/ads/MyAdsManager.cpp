@@ -1,86 +1,392 @@
 #include "game/ads/MyAdsManager.h"
 
+#include "engine/core/EngineState.h"
+#include "engine/core/Log.h"
 #include "engine/core/SharedInstance.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/services/net/InternetCheck.h"
+#include "engine/services/net/Net.h"
+#include "engine/services/platform/Platform.h"
+#include "game/ads/AdsRemoteConfigManager.h"
+
+#include <memory>
+#include <utility>
 
 namespace game {
 
+namespace {
+
 using Shared = engine::SharedInstance<MyAdsManager>;
+
+struct Slots {
+    MyAdsManager::Callback rewardedVideo;
+    MyAdsManager::Callback rewardedInterstitialComplete;
+    MyAdsManager::Callback rewardedInterstitialSkip;
+    MemoryTiers tiers;
+};
+engine::EngineState<Slots> g_slots;
+
+// Consent as the two mediation partners take it.
+constexpr const char* kMediationA = "LocalMediationA";
+constexpr const char* kMediationB = "LocalMediationB";
+
+} // namespace
 
 MyAdsManager* MyAdsManager::Instance() { return Shared::Get(); }
 
-void MyAdsManager::Awake() { Shared::Register(this); }
+MyAdsManager::Callback& MyAdsManager::onRewardedVideoAdsCompleteAction() { return g_slots->rewardedVideo; }
+MyAdsManager::Callback& MyAdsManager::onRewardedInterstitialCompleteAction() {
+    return g_slots->rewardedInterstitialComplete;
+}
+MyAdsManager::Callback& MyAdsManager::onRewardedInterstitialSkipAction() { return g_slots->rewardedInterstitialSkip; }
+MemoryTiers& MyAdsManager::tiers() { return g_slots->tiers; }
 
-void MyAdsManager::OnDestroy() { Shared::Unregister(this); }
-
-void MyAdsManager::ShowInterstitialAd() {
-    // To come with the ad network: show a loaded interstitial, or start a load when online.
-    // Nothing is ever loaded yet, so nothing shows.
+void MyAdsManager::Awake() {
+    if (!Shared::Register(this)) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    engine::DontDestroyOnLoad(gameObject());
+    SetUpDeviceData();
+    // The units follow from the tiers alone: a scene that asks for an ad before the start-up
+    // sequence's first step (the same frame) must not ask for an unnamed unit.
+    SetAdIds();
 }
 
-bool MyAdsManager::IsInternetAvailable() const {
-    // To come with the network stand-in. Until the device's reachability can be asked, claiming
-    // a connection would be a lie.
-    return false;
+void MyAdsManager::Start() {
+    if (Instance() != this || startedUp_) return;
+    startedUp_ = true;
+    StartSequence("StartUp", StartUp());
 }
 
-bool MyAdsManager::IsAdmobRewardedVideoAvailable() const {
-    // To come with the ad network and the memory tiers: nothing can be loaded yet.
-    return false;
+void MyAdsManager::Update() {
+    const double now = engine::Time::realtimeSinceStartup;
+    if (admobBannerView) admobBannerView->Tick(now);
+    if (adaptiveBannerView) adaptiveBannerView->Tick(now);
 }
 
-void MyAdsManager::ShowRewardedVideo(std::function<void()> rewardedFuction) {
-    if (!IsInternetAvailable()) return;   // no log and no callback, as callers expect
-    // To come with the ad network: keep the callback in its slot and show the ad.
-    (void)rewardedFuction;
+void MyAdsManager::OnDestroy() {
+    if (Instance() != this) return;
+    // Whatever is on screen lets the game go; nothing the network still reports reaches us.
+    for (auto& [ad, held] : holds_) (void)held, --engine::Time::holds;
+    holds_.clear();
+    for (engine::AdId* ad : {&admobInterstitialView, &admobRewardVideoView, &rewardedInterstitialView, &admobOpenAppView})
+        if (*ad) engine::AdNetwork::Destroy(std::exchange(*ad, 0));
+    admobBannerView.reset();
+    adaptiveBannerView.reset();
+    Shared::Unregister(this);
 }
 
-void MyAdsManager::RequestAndShowAdmobBanner() {
-    if (!IsInternetAvailable()) return;
-    // To come with the ad network: load an idle banner, show a loaded hidden one.
+// ---- Device, units, consent --------------------------------------------------------------------
+
+void MyAdsManager::SetUpDeviceData() {
+    if (deviceMemoryMB <= 0) deviceMemoryMB = engine::Platform::SystemMemoryMB();
+    tiers() = TiersFor(adType, deviceMemoryMB);
 }
 
-void MyAdsManager::HideAdmobBanner() {
-    // The loaded banner itself is kept for a later show once the ad network exists.
+void MyAdsManager::SetAdIds() {
+    const AdUnitIds& units = AdUnitsFor(adType, deviceMemoryMB);
+    admobOpenAppAdsId = units.admobOpenAppAdsId;
+    admobBannerId = units.admobBannerId;
+    admobAdaptiveId = units.admobAdaptiveId;
+    admobRewardedId = units.admobRewardedId;
+    admobInterstitialId = units.admobInterstitialId;
+    admobRewardedInterstitialId = units.admobRewardedInterstitialId;
+}
+
+void MyAdsManager::SwitchToggle(bool status) { showAdaptiveBannerAfterFullScreenAd = status; }
+
+void MyAdsManager::ApplyConsent() {
+    if (!applyConsentForMediation) return;
+    engine::AdNetwork::SetAdapterConsent(kMediationA, "gdpr.consent", true);
+    engine::AdNetwork::SetAdapterConsent(kMediationA, "privacy.consent", true);
+    engine::AdNetwork::SetAdapterConsent(kMediationB, "userConsent", true);
+    engine::AdNetwork::SetAdapterConsent(kMediationB, "ageRestrictedUser", false);
+    engine::AdNetwork::SetAdapterConsent(kMediationB, "doNotSell", true);
+}
+
+// ---- Start-up and the network --------------------------------------------------------------------
+
+engine::Sequence MyAdsManager::StartUp() {
+    SetAdIds();
+    ApplyConsent();
+    co_await engine::WaitRealtime(kStartUpDelay);
+    InitializeAds();
+}
+
+void MyAdsManager::InitializeAds() {
+    const AdsRemoteConfigManager* config = AdsRemoteConfigManager::Instance();
+    if (!IsInternetAvailable() || (config && config->HideAllAds)) return;
+    StartNetwork(true);
+}
+
+void MyAdsManager::StartNetwork(bool atStartUp) {
+    engine::Ref<MyAdsManager> self(this);
+    engine::AdNetwork::Initialize([self, atStartUp](const std::vector<engine::AdapterStatus>& adapters) {
+        MyAdsManager* ads = self.get();
+        if (!ads) return;
+        if (atStartUp)
+            for (const engine::AdapterStatus& a : adapters)
+                engine::Log::Info("Adapter: " + a.name + (a.ready ? " is initialized." : " not ready."));
+        engine::Log::Info(atStartUp ? "Initialized" : "Initialized After");
+        ads->isAdmobInitialized = true;
+        if (!atStartUp) return;   // a recovery run only starts the network
+        ads->RequestAndShowOpenAppAd();
+        ads->RequestAdmobInterstitial();
+    });
+}
+
+bool MyAdsManager::IsInternetAvailable() const { return engine::Net::IsReachable(); }
+
+engine::Sequence MyAdsManager::CheckInternetConnection(std::function<void(bool)> action) {
+    // Shared with the check's completion: the sequence may be gone before the answer comes.
+    auto answer = std::make_shared<std::optional<bool>>();
+    engine::InternetCheck::Run([answer](bool ok) { *answer = ok; });
+    co_await engine::WaitUntil([answer] { return answer->has_value(); });
+    if (action) action(**answer);
+}
+
+bool MyAdsManager::IsConnectedToStableInternet() {
+    engine::Ref<MyAdsManager> self(this);
+    StartSequence(CheckInternetConnection([self](bool ok) {
+        if (MyAdsManager* ads = self.get()) ads->NetworkService = ok;
+    }));
+    return NetworkService;
+}
+
+void MyAdsManager::CheckNetworkConnection() { StartSequence(NetworkConnection()); }
+
+engine::Sequence MyAdsManager::NetworkConnection() {
+    auto popup = [] {
+        const AdsRemoteConfigManager* config = AdsRemoteConfigManager::Instance();
+        return config && config->useNoInternetPopup;
+    };
+    engine::Log::Info(std::string("Internet : ") + (popup() ? "True" : "False"));
+    co_await engine::WaitRealtime(0.2f);
+    if (!IsInternetAvailable()) {
+        // One run waits for the network at a time: every play start offline would otherwise add
+        // a poller, and each would fetch the configuration again once the network is back.
+        if (recoveryWaiting_) co_return;
+        recoveryWaiting_ = true;
+        while (!IsInternetAvailable()) {
+            if (popup())
+                if (engine::GameObject* panel = noInternetPanel.get()) panel->SetActive(true);
+            co_await engine::WaitSeconds(kRecoveryRetry);
+        }
+        recoveryWaiting_ = false;
+    }
+    if (engine::GameObject* panel = noInternetPanel.get()) panel->SetActive(false);
+    co_await engine::WaitRealtime(0.6f);
+    if (AdsRemoteConfigManager* config = AdsRemoteConfigManager::Instance()) config->InitilizeAndFetch();
+    co_await engine::WaitRealtime(0.6f);
+    co_await engine::WaitRealtime(0.6f);
+    if (!isAdmobInitialized) StartNetwork(false);
+}
+
+// ---- Scene hooks and unloading -------------------------------------------------------------------
+
+void MyAdsManager::OnSceneLoaded() {
+    UnloadBanner();
+    UnloadInterstitial();
+    RequestAdmobInterstitial();
+    UnloadRewarded();
+    RequestRewardedVideo();
+    UnloadRewardedInterstitial();
+    RequestAdmobRewardedInterstitial();
+}
+
+void MyAdsManager::DisableAppOpenLoading() {
+    if (engine::GameObject* cover = AppOpenForegroundLoadingScreen.get()) cover->SetActive(false);
+}
+
+void MyAdsManager::UnloadBanner() {
+    admobBannerView.reset();
+    admobBannerViewState = AdViewState::Idle;
+    // The frame stood for the banner that is gone.
     if (engine::GameObject* frame = simpleBanner.get()) frame->SetActive(false);
 }
 
-void MyAdsManager::CheckNetworkConnection() { StartSequence("NetworkConnection", NetworkConnection()); }
-
-engine::Sequence MyAdsManager::NetworkConnection() {
-    // To come with the network stand-in: the no-internet panel, retry every second, fetch the
-    // remote configuration again and start the ad network once online.
-    co_return;
+void MyAdsManager::UnloadInterstitial() {
+    DestroyAd(admobInterstitialView);
+    admobInterstitialViewState = AdViewState::Idle;
 }
 
-void MyAdsManager::OnSceneLoaded() {
-    // To come with the ad network: drop and re-request the scene-bound ads. Nothing is loaded yet.
+void MyAdsManager::UnloadRewarded() {
+    DestroyAd(admobRewardVideoView);
+    admobRewardedViewState = AdViewState::Idle;
 }
 
-void MyAdsManager::HideAdaptiveBanner() {
-    // To come with the ad network: hide the adaptive banner and its frame, keep a loaded one.
+void MyAdsManager::UnloadRewardedInterstitial() {
+    DestroyAd(rewardedInterstitialView);
+    rewardedInterstitialViewState = AdViewState::Idle;
 }
 
-bool MyAdsManager::IsRewardedInterstitialAvailable() const {
-    return rewardedInterstitialViewState == AdViewState::IsLoaded;
+void MyAdsManager::UnloadAds() {
+    UnloadBanner();
+    UnloadInterstitial();
+    UnloadRewarded();
+    UnloadRewardedInterstitial();
 }
 
-void MyAdsManager::RequestAdmobRewardedInterstitial() {
+void MyAdsManager::DestroyAd(engine::AdId& ad) {
+    if (!ad) return;
+    const engine::AdId gone = std::exchange(ad, 0);
+    engine::AdNetwork::Destroy(gone);
+    Release(gone);
+    // Nothing more comes for its show: one still open ends as closed without a reward.
+    if (RewardedShow* show = ShowOf(gone)) {
+        const bool open = !show->closed && !show->earned && !show->settled;
+        show->closed = true;
+        if (open && show->format == engine::AdFormat::RewardedInterstitial)
+            StartSequence(OnRewardedInterstitialSkippedEventDelayed(kRewardedInterSkipDelay));
+        if (show->settled || !show->earned) shows_.erase(gone);
+    }
+}
+
+// ---- Full-screen shows, holds and the banner after them ----------------------------------------
+
+void MyAdsManager::Hold(engine::AdId ad) {
+    if (holds_.emplace(ad, true).second) ++engine::Time::holds;
+}
+
+void MyAdsManager::Release(engine::AdId ad) {
+    if (holds_.erase(ad)) --engine::Time::holds;
+}
+
+void MyAdsManager::ShowFullScreen(engine::AdId ad, std::function<void(const engine::AdShowEvent&)> handler) {
+    Hold(ad);
+    engine::Ref<MyAdsManager> self(this);
+    engine::AdNetwork::Show(ad, [self, handler = std::move(handler)](const engine::AdShowEvent& e) {
+        MyAdsManager* ads = self.get();
+        if (!ads) return;
+        if (e.kind == engine::AdShowEventKind::Closed || e.kind == engine::AdShowEventKind::FailedToShow)
+            ads->Release(e.ad);
+        handler(e);
+    });
+}
+
+void MyAdsManager::BannerAfterFullScreenAd() {
+    if (showAdaptiveBannerAfterFullScreenAd) RequestAndShowAdaptiveBanner();
+    else RequestAndShowAdmobBanner();
+}
+
+void MyAdsManager::HideBanners() {
+    if (admobBannerViewState == AdViewState::IsShowing) HideAdmobBanner();
+    if (admobAdaptiveViewState == AdViewState::IsShowing) HideAdaptiveBanner();
+}
+
+// ---- Rewards -------------------------------------------------------------------------------------
+
+MyAdsManager::RewardedShow* MyAdsManager::ShowOf(engine::AdId ad) {
+    auto it = shows_.find(ad);
+    return it == shows_.end() ? nullptr : &it->second;
+}
+
+void MyAdsManager::ShowRewardedVideo() {
+    if (IsInternetAvailable()) ShowRewardedVideo(nullptr);
+}
+
+void MyAdsManager::ShowRewardedVideo(Callback rewardedFuction) {
     if (!IsInternetAvailable()) return;
-    // To come with the ad network and the remote switches: preload a rewarded interstitial.
+    engine::Log::Info("Trying To Show Rewarded Video");
+    if (tiers().AdsForAboveThreeGB) {
+        onRewardedVideoAdsCompleteAction() = std::move(rewardedFuction);
+        ShowAdmobRewardedVideo();
+    } else if (tiers().AdsForThreeGB) {
+        if (rewardedInterstitialViewState == AdViewState::IsLoaded)
+            ShowRewardedInterstitialAd(std::move(rewardedFuction), [this] { UnloadingActionsOnSKip(); });
+    } else {
+        engine::Log::Info("no video ad to show");
+    }
 }
 
-void MyAdsManager::RequestRewardedVideo() {
-    if (!IsInternetAvailable()) return;
-    // To come with the ad network and the remote switches: preload a rewarded ad.
+bool MyAdsManager::IsAdmobRewardedVideoAvailable() const {
+    const MemoryTiers& t = tiers();
+    if (t.AdsForAboveThreeGB)
+        return admobRewardedViewState == AdViewState::IsLoaded && engine::AdNetwork::CanShow(admobRewardVideoView);
+    if (t.AdsForThreeGB)
+        return rewardedInterstitialViewState == AdViewState::IsLoaded &&
+               engine::AdNetwork::CanShow(rewardedInterstitialView);
+    return false;
 }
 
-void MyAdsManager::ShowRewardedInterstitialAd(std::function<void()> RewardFuction,
-                                              std::function<void()> skipFunction) {
-    // Nothing could be shown: neither callback runs.
-    if (!IsInternetAvailable() || !IsRewardedInterstitialAvailable()) return;
-    // To come with the ad network: keep both callbacks in their slots and show the ad.
-    (void)RewardFuction;
-    (void)skipFunction;
+void MyAdsManager::PayReward(RewardedShow& show) {
+    show.settled = true;
+    Callback reward = std::move(show.reward);
+    show.skip = nullptr;
+    ++counters_.rewardsPaid;
+    if (reward) reward();
+}
+
+void MyAdsManager::RunSkip(RewardedShow& show) {
+    show.settled = true;
+    Callback skip = std::move(show.skip);
+    show.reward = nullptr;
+    ++counters_.skipsRun;
+    if (skip) skip();
+}
+
+void MyAdsManager::SettleShows(engine::AdFormat format, bool earned) {
+    // Paying looks for shows that earned; skipping for shows that closed without.
+    std::vector<engine::AdId> due;
+    for (auto& [ad, show] : shows_)
+        if (show.format == format && !show.settled && show.earned == earned && (earned || show.closed))
+            due.push_back(ad);
+    const engine::AdId current =
+        format == engine::AdFormat::Rewarded ? admobRewardVideoView : rewardedInterstitialView;
+    for (engine::AdId ad : due) {
+        if (format == engine::AdFormat::Rewarded) {
+            onRewardedVideoAdsCompleteAction() = nullptr;
+        } else {
+            onRewardedInterstitialCompleteAction() = nullptr;
+            onRewardedInterstitialSkipAction() = nullptr;
+        }
+        if (RewardedShow* show = ShowOf(ad)) earned ? PayReward(*show) : RunSkip(*show);
+        // Kept while its ad is the format's own, so whatever it still reports is known as late.
+        if (ad != current) shows_.erase(ad);
+    }
+}
+
+engine::Sequence MyAdsManager::DelayRewardOnComplete(float time) {
+    co_await engine::WaitRealtime(time);
+    SettleShows(engine::AdFormat::Rewarded, true);
+}
+
+engine::Sequence MyAdsManager::DelayUnloadCompleteAction(float time) {
+    co_await engine::WaitRealtime(time);
+    // The offer is over. A reward its show still reports is paid from the show itself.
+    onRewardedVideoAdsCompleteAction() = nullptr;
+}
+
+void MyAdsManager::UserEarnedRewardCallback(const engine::AdReward&) {
+    StartSequence(OnRewardedInterstitialCompleteEventDelayed(kRewardedInterPayDelay));
+}
+
+engine::Sequence MyAdsManager::OnRewardedInterstitialCompleteEventDelayed(float time) {
+    co_await engine::WaitRealtime(time);
+    SettleShows(engine::AdFormat::RewardedInterstitial, true);
+    StartSequence(UnloadRewardedInterstitialAction(kRewardedInterClearDelay));
+}
+
+engine::Sequence MyAdsManager::OnRewardedInterstitialSkippedEventDelayed(float time) {
+    co_await engine::WaitRealtime(time);
+    // A show that ended without its reward learns so now; one whose reward came in the meantime
+    // is paid by the reward's own path instead.
+    SettleShows(engine::AdFormat::RewardedInterstitial, false);
+    StartSequence(UnloadRewardedInterstitialAction(kRewardedInterClearDelay));
+}
+
+engine::Sequence MyAdsManager::UnloadRewardedInterstitialAction(float time) {
+    co_await engine::WaitRealtime(time);
+    onRewardedInterstitialCompleteAction() = nullptr;
+    onRewardedInterstitialSkipAction() = nullptr;
+}
+
+void MyAdsManager::UnloadingActionsOnSKip() { StartSequence(UnloadRewardedInterstitialAction(0.0f)); }
+
+void MyAdsManager::FailedToLoadRewardedIntersitial() {
+    StartSequence(OnRewardedInterstitialSkippedEventDelayed(kRewardedInterSkipDelay));
 }
 
 } // namespace game

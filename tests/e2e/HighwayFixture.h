@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/services/net/Net.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
@@ -61,6 +62,9 @@ protected:
         if (dataDir.empty()) dataDir = engine::DataDir::MakeTemp("busrun-highway-");
         desc.dataDir = dataDir;
         runner = std::make_unique<engine::HeadlessRunner>(desc);
+        // These runs are about the game, not its ads: no network, so no ad loads or holds the
+        // game. The ads' own tests go online.
+        engine::Net::SetOffline(true);
     }
 
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleController.h"
 #include "game/ads/MyAdsManager.h"
+#include "game/ads/Zarn_AdsManager.h"
 #include "game/core/AnalyticsEvents.h"
 #include "game/core/Zarn_SaveLoad.h"
 #include "game/gameplay/TimeManager.h"
@@ -179,7 +180,7 @@ TEST_F(HighwayFlow, LaneChangeTapWaitsForAVehicleWithinFortyWhileTheFingerIsDown
 
 TEST_F(HighwayFlow, CrashesCostLivesOutsideTheCoolDownAndTheFourthEndsTheRunWithoutAds) {
     Start(0);
-    ASSERT_EQ(game::MyAdsManager::Instance(), nullptr) << "this build has no ad manager";
+    ASSERT_FALSE(game::Zarn_AdsManager::IsVideoAvailable()) << "offline, no video can be offered";
     EXPECT_EQ(TextOf("LivesText"), "3");
 
     auto crash = [&] {

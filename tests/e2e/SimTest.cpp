@@ -149,8 +149,8 @@ TEST(SimTest, ARefusedArgumentWritesNothing) {
 TEST(SimTest, TheRunsCompletionEventsReachTheAnalyticsFile) {
     SimDataDir dir;
     app::SimOptions o;
-    o.mode = 2;   // the clock ends this run well within the time given
-    o.seed = 2;
+    o.mode = 2;   // the clock ends this run well within the time given (after a revive by video)
+    o.seed = 1;
     o.seconds = 300.0;
     o.dataDir = dir.path.string();
     int rc = -1;
@@ -162,4 +162,33 @@ TEST(SimTest, TheRunsCompletionEventsReachTheAnalyticsFile) {
     events << in.rdbuf();
     EXPECT_NE(events.str().find("\"name\":\"gameplay_time_mode_completed\""), std::string::npos) << events.str();
     EXPECT_NE(events.str().find("\"name\":\"gameplay_greenland_completed\""), std::string::npos) << events.str();
+}
+
+// The autopilot watches the videos the game offers: a revive after the last life and the doubled
+// coins at the end. Offline there is none to watch; either way the report is the same every time.
+TEST(SimTest, TheReportCountsRevivesAndDoubledRewardsByVideo) {
+    struct Case {
+        std::uint32_t seed;
+        bool offline;
+        int revives;
+        int doubled;
+    };
+    const Case cases[] = {{1, false, 1, 0}, {2, false, 0, 1}, {1, true, 0, 0}, {2, true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed) + (c.offline ? " offline" : " online"));
+        app::SimOptions o;
+        o.mode = 2;
+        o.seed = c.seed;
+        o.seconds = 300.0;
+        o.offline = c.offline;
+        int rc = -1;
+        engine::Json first = RunJson(o, &rc);
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(first["revives"], c.revives) << first.dump();
+        EXPECT_EQ(first["doubledRewards"], c.doubled) << first.dump();
+        EXPECT_EQ(first["rewardsPaid"], c.revives + c.doubled) << "one reward per video watched";
+        engine::Json second = RunJson(o);
+        for (const char* key : {"simulatedSeconds", "crashes", "revives", "doubledRewards", "coinsEarned", "ending"})
+            EXPECT_EQ(first[key], second[key]) << key;
+    }
 }

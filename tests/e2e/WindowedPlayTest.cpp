@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/vehicle/VehicleCamera.h"
 #include "engine/input/InputSystem.h"
+#include "engine/services/net/Net.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Selectable.h"
@@ -55,6 +56,8 @@ protected:
         std::string error;
         runner = engine::WindowedRunner::Create(d, error);
         if (!runner) GTEST_SKIP() << "no OpenGL 3.3 context can be created here: " << error;
+        // Play, not its ads: no test card comes over the game.
+        engine::Net::SetOffline(true);
         app::ScreenshotOptions choices;   // one-way greenland, level 1, the saved (tilt) scheme
         choices.env = 0;
         choices.mode = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/services/net/Net.h"
 #include "engine/core/World.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/ui/UiInput.h"
@@ -15,7 +16,11 @@ namespace testing_support {
 // A headless engine with every scene registered, ready to load the play scene.
 class GamePlaySceneFixture : public ::testing::Test {
 protected:
-    GamePlaySceneFixture() : runner(Desc()) { scenes::RegisterAllScenes(); }
+    GamePlaySceneFixture() : runner(Desc()) {
+        scenes::RegisterAllScenes();
+        // The scene's own views and flows; no ad loads or holds the game (the ads' tests go online).
+        engine::Net::SetOffline(true);
+    }
 
     static engine::HeadlessDesc Desc() {
         engine::HeadlessDesc desc;
