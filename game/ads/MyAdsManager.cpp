@@ -290,6 +290,7 @@ void MyAdsManager::ShowRewardedVideo() {
 void MyAdsManager::ShowRewardedVideo(Callback rewardedFuction) {
     if (!IsInternetAvailable()) return;
     engine::Log::Info("Trying To Show Rewarded Video");
+    const std::size_t shows = shows_.size();
     if (tiers().AdsForAboveThreeGB) {
         onRewardedVideoAdsCompleteAction() = std::move(rewardedFuction);
         ShowAdmobRewardedVideo();
@@ -299,6 +300,8 @@ void MyAdsManager::ShowRewardedVideo(Callback rewardedFuction) {
     } else {
         engine::Log::Info("no video ad to show");
     }
+    // Nothing went on screen: the offer is over already.
+    if (shows_.size() == shows && holds_.empty()) rewardedVideoEnded.Invoke();
 }
 
 bool MyAdsManager::IsAdmobRewardedVideoAvailable() const {
@@ -345,6 +348,7 @@ void MyAdsManager::SettleShows(engine::AdFormat format, bool earned) {
         if (RewardedShow* show = ShowOf(ad)) earned ? PayReward(*show) : RunSkip(*show);
         // Kept while its ad is the format's own, so whatever it still reports is known as late.
         if (ad != current) shows_.erase(ad);
+        if (format == engine::AdFormat::RewardedInterstitial) rewardedVideoEnded.Invoke();
     }
 }
 
@@ -357,6 +361,7 @@ engine::Sequence MyAdsManager::DelayUnloadCompleteAction(float time) {
     co_await engine::WaitRealtime(time);
     // The offer is over. A reward its show still reports is paid from the show itself.
     onRewardedVideoAdsCompleteAction() = nullptr;
+    rewardedVideoEnded.Invoke();
 }
 
 void MyAdsManager::UserEarnedRewardCallback(const engine::AdReward&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
@@ -68,6 +69,10 @@ public:
     bool showAdaptiveBannerAfterFullScreenAd = false;
     bool forceHide = false;
     engine::Ref<engine::GameObject> noInternetPanel;
+
+    // A rewarded offer of ShowRewardedVideo is over, paid or not (nothing was there to show, the
+    // ad closed or failed): a screen that locks itself while its video plays unlocks on it.
+    engine::Event<> rewardedVideoEnded;
 
     // Memory the device reports; 0 asks the platform. Tests set it before the manager wakes.
     int deviceMemoryMB = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/QualitySettings.h"
+#include "game/ads/MyAdsManager.h"
 #include "game/ads/Zarn_AdsManager.h"
 #include "game/core/AnalyticsEvents.h"
 #include "game/core/GameManager.h"
@@ -316,6 +317,20 @@ void Zarn_PlayerSelection::ShowRewardedVideo() {
     // The reward goes to the bus the video was started for, even if another is on the stage
     // when the reward arrives.
     videoVehicle_ = playerCounter;
+    // A video closed without its reward must not leave the garage locked: buying and watching
+    // come back once the offer is over, paid or not.
+    if (MyAdsManager* ads = MyAdsManager::Instance()) {
+        if (videoEndedListener_) ads->rewardedVideoEnded.RemoveListener(videoEndedListener_);
+        auto id = std::make_shared<int>(0);
+        *id = ads->rewardedVideoEnded.AddListener([self = Ref<Zarn_PlayerSelection>(this), id] {
+            if (MyAdsManager* manager = MyAdsManager::Instance()) manager->rewardedVideoEnded.RemoveListener(*id);
+            if (Zarn_PlayerSelection* c = self.get()) {
+                c->isVideoAdPlaying = false;
+                c->videoEndedListener_ = 0;
+            }
+        });
+        videoEndedListener_ = *id;
+    }
     Zarn_AdsManager::ShowRewardedVideo([self = Ref<Zarn_PlayerSelection>(this)] {
         if (Zarn_PlayerSelection* c = self.get()) c->RewardVideoCompleted();
     });

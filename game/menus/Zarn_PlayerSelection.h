@@ -108,6 +108,7 @@ private:
     void StepGraphics(int step);
 
     int videoVehicle_ = -1;
+    int videoEndedListener_ = 0;   // on the ad manager while a video is asked for
     bool leaving_ = false;
 };
 
