@@ -118,6 +118,12 @@ TEST_F(LevelTest, AStopIsIgnoredWhileTheDoorsAreOpen) {
     EXPECT_FALSE(bus->isBusOnStop);
     ASSERT_TRUE(DriveUntil([&] { return c->stopBus; }));
     EXPECT_TRUE(level.stops[1]->served);
+    ASSERT_TRUE(RunUntil([&] { return !c->stopBus && c->totalDropPoints == 0; }));
+    // A served stop met again (a volume re-entered) is not served twice.
+    bus->OnTriggerEnter(*level.stops[1]->gameObject()->GetComponent<engine::BoxCollider>());
+    EXPECT_FALSE(c->stopBus);
+    EXPECT_EQ(audio().CountStarts("drop"), 1);
+    EXPECT_EQ(c->totalDropPoints, 0);
 }
 
 TEST_F(LevelTest, ReachingAStopWithTheControlReleasedWaitsForThePlayer) {
