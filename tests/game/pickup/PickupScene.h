@@ -46,7 +46,7 @@ using game::PickupPoint;
 using game::StopType;
 
 // One stop of a test level: where it stands on the route and how many passengers it has.
-struct StopSpec {
+struct StopLayout {
     StopType type;
     float z;
     int passengers;
@@ -153,32 +153,32 @@ protected:
     };
 
     // A level up the z axis, its route from 0 to kRouteLength.
-    Level AddLevel(const std::vector<StopSpec>& stops) {
+    Level AddLevel(const std::vector<StopLayout>& stops) {
         Level level;
         level.root = Object("Level" + std::to_string(c->levels.size() + 1));
         level.root->AddComponent<engine::SplineRoute>()->spline = std::make_shared<engine::Spline>(
             std::vector<Vec3>{{0, 0, 0}, {0, 0, kRouteLength / 2}, {0, 0, kRouteLength}});
-        for (const StopSpec& spec : stops) {
+        for (const StopLayout& layout : stops) {
             GameObject* stopObject = Object("Stop", level.root);
             stopObject->tag = "BusStop";
-            stopObject->transform().SetPosition({0, 0, spec.z});
+            stopObject->transform().SetPosition({0, 0, layout.z});
             auto* volume = stopObject->AddComponent<engine::BoxCollider>();
             volume->isTrigger = true;
             volume->size = Vec3(6.0f, 4.0f, 2.0f);
             auto* stop = stopObject->AddComponent<PickupPoint>();
-            stop->stopType = spec.type;
+            stop->stopType = layout.type;
             GameObject* door = Object("Door", level.root);
-            door->transform().SetPosition({1, 0, spec.z});
+            door->transform().SetPosition({1, 0, layout.z});
             stop->carPos = door;
             GameObject* drop = Object("DropPoint", level.root);
-            drop->transform().SetPosition({10, 0, spec.z});
+            drop->transform().SetPosition({10, 0, layout.z});
             stop->dropPoint = drop;
             auto* marker = Object("Marker", level.root)->AddComponent<engine::Animator>();
             marker->AddTrigger("Effect");
             stop->locatorAnimator = marker;
-            for (int i = 0; i < spec.passengers; ++i) {
+            for (int i = 0; i < layout.passengers; ++i) {
                 GameObject* p = Object("Passenger" + std::to_string(i), stopObject);
-                p->transform().SetPosition({4.0f + static_cast<float>(i), 0, spec.z});
+                p->transform().SetPosition({4.0f + static_cast<float>(i), 0, layout.z});
                 p->AddComponent<game::Civillian>();
                 Object("Model", p)->AddComponent<engine::Animator>()->AddBool("Walk");
             }
