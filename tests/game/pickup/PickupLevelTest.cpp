@@ -1,3 +1,4 @@
+#include "engine/services/net/Net.h"
 #include "PickupScene.h"
 
 #include "engine/storage/Prefs.h"
@@ -223,6 +224,7 @@ TEST_F(LevelTest, TheDoubleRewardOfferCountsDownAndDoublesThePay) {
         engine::Prefs::SetInt(BusArivalController::kLevelKey, 2);
         auto* ads = Object("MyAdsManager")->AddComponent<game::MyAdsManager>();
         ads->rewardedInterstitialViewState = game::AdViewState::IsLoaded;
+        engine::Net::SetOffline(true);
         Begin();
         ASSERT_TRUE(DriveUntil([&] { return c->countDownPanel->activeSelf(); }));
         std::vector<std::string> shown{c->RewardedText->text};
