@@ -84,7 +84,12 @@ void MyAdsManager::HideAdmobBanner() {
 void MyAdsManager::RequestAndShowAdaptiveBanner() {
     if (!IsInternetAvailable()) return;
     switch (admobAdaptiveViewState) {
-    case AdViewState::Idle: LoadAdaptiveBannerAd(); break;
+    case AdViewState::Idle:
+        // Asked for now: a hide from before this request must not keep its frame off once loaded
+        // (a hide while it loads still does).
+        forceHide = false;
+        LoadAdaptiveBannerAd();
+        break;
     case AdViewState::IsLoaded: ShowAdaptiveBanner(); break;
     case AdViewState::IsLoading:
     case AdViewState::IsShowing: break;
