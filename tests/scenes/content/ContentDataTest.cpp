@@ -1,3 +1,5 @@
+#include "ContentChecks.h"
+
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/Json.h"
 #include "scenes/ContentData.h"
@@ -15,63 +17,10 @@
 
 namespace {
 
+using namespace content_test;
 using engine::Json;
 using scenes::ContentData;
 using testing_support::LogCapture;
-
-std::filesystem::path ShippedDir() { return std::filesystem::path(BUSRUN_SCENE_DATA_DIR); }
-
-Json ShippedJson(const char* file) {
-    std::ifstream in(ShippedDir() / file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str());
-}
-
-bool AnyError(const LogCapture& log) {
-    for (const auto& line : log.Lines())
-        if (line.level == engine::LogLevel::Error) return true;
-    return false;
-}
-
-bool ErrorWithAll(const LogCapture& log, const std::vector<std::string>& parts) {
-    for (const auto& line : log.Lines()) {
-        if (line.level != engine::LogLevel::Error) continue;
-        bool all = true;
-        for (const auto& p : parts) all = all && line.text.find(p) != std::string::npos;
-        if (all) return true;
-    }
-    return false;
-}
-
-// A scratch content folder holding copies of the shipped files, removed afterwards.
-class ContentDir {
-public:
-    ContentDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("busrun-content-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(path_);
-        for (const char* f : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile,
-                              ContentData::kDailyRewardsFile})
-            std::filesystem::copy_file(ShippedDir() / f, path_ / f, std::filesystem::copy_options::overwrite_existing);
-    }
-    ~ContentDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    void Write(const char* file, const std::string& text) const { std::ofstream(path_ / file) << text; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ShippedText(const char* file) {
-    std::ifstream in(ShippedDir() / file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ContentData, ShippedFilesLoadCleanly) {
     LogCapture log;
@@ -127,14 +76,7 @@ class ContentFault : public ::testing::TestWithParam<BadMember> {};
 TEST_P(ContentFault, IsRefusedWithFileEntryAndMember) {
     const BadMember& bad = GetParam();
     Json doc = ShippedJson(bad.file);
-    const Json::json_pointer at(bad.pointer);
-    if (*bad.value) {
-        doc[at] = Json::parse(bad.value);
-    } else {
-        Json& parent = doc[at.parent_pointer()];
-        if (parent.is_array()) parent.erase(static_cast<std::size_t>(std::stoul(at.back())));
-        else parent.erase(at.back());
-    }
+    Edit(doc, bad.pointer, bad.value);
 
     const std::string text = doc.dump();
     const std::string source = std::string("data/") + bad.file;
