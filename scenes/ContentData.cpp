@@ -296,6 +296,7 @@ const ContentData& ContentData::BuiltIn() {
         d.levels = Embedded(ParseLevels, kLevelsFile);
         d.environments = Embedded(ParseEnvironments, kEnvironmentsFile);
         d.dailyRewards = Embedded(ParseDailyRewards, kDailyRewardsFile);
+        d.pickupLevels = Embedded(ParsePickupLevels, kPickupLevelsFile);
         return d;
     }();
     return data;
@@ -326,6 +327,7 @@ ContentData ContentData::Load(const std::filesystem::path& directory) {
     d.levels = LoadLevels(directory / kLevelsFile);
     d.environments = LoadEnvironments(directory / kEnvironmentsFile);
     d.dailyRewards = LoadDailyRewards(directory / kDailyRewardsFile);
+    d.pickupLevels = LoadPickupLevels(directory / kPickupLevelsFile);
     return d;
 }
 
@@ -343,6 +345,10 @@ std::vector<EnvironmentEntry> ContentData::LoadEnvironments(const std::filesyste
 
 std::vector<engine::RewardCalendar::Reward> ContentData::LoadDailyRewards(const std::filesystem::path& file) {
     return LoadFile(file, ParseDailyRewards, BuiltIn().dailyRewards, "daily rewards");
+}
+
+std::vector<PickupLevelEntry> ContentData::LoadPickupLevels(const std::filesystem::path& file) {
+    return LoadFile(file, ParsePickupLevels, BuiltIn().pickupLevels, "pick-up levels");
 }
 
 std::optional<std::vector<VehicleEntry>> ContentData::ParseVehicles(std::string_view text, std::string_view source) {

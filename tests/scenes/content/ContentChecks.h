@@ -64,7 +64,7 @@ public:
                 ("busrun-content-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(path_);
         for (const char* f : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile,
-                              ContentData::kDailyRewardsFile})
+                              ContentData::kDailyRewardsFile, ContentData::kPickupLevelsFile})
             std::filesystem::copy_file(ShippedDir() / f, path_ / f, std::filesystem::copy_options::overwrite_existing);
     }
     ~ContentDir() {

@@ -44,7 +44,7 @@ TEST(ContentData, ShippedFilesLoadCleanly) {
 // with no fault at all.
 TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
     for (const char* file : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile,
-                             ContentData::kDailyRewardsFile})
+                             ContentData::kDailyRewardsFile, ContentData::kPickupLevelsFile})
         EXPECT_EQ(ContentData::EmbeddedFile(file), ShippedText(file)) << file;
     EXPECT_TRUE(ContentData::EmbeddedFile("levels.json.bak").empty());
 
@@ -54,8 +54,10 @@ TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
     auto environments =
         ContentData::ParseEnvironments(ContentData::EmbeddedFile(ContentData::kEnvironmentsFile), "built-in");
     auto rewards = ContentData::ParseDailyRewards(ContentData::EmbeddedFile(ContentData::kDailyRewardsFile), "built-in");
+    auto pickup = ContentData::ParsePickupLevels(ContentData::EmbeddedFile(ContentData::kPickupLevelsFile), "built-in");
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
-    ASSERT_TRUE(vehicles && levels && environments && rewards);
+    ASSERT_TRUE(vehicles && levels && environments && rewards && pickup);
+    EXPECT_EQ(ContentData::BuiltIn().pickupLevels, *pickup);
     EXPECT_EQ(ContentData::BuiltIn().dailyRewards, *rewards);
     EXPECT_EQ(ContentData::BuiltIn().vehicles, *vehicles);
     EXPECT_EQ(ContentData::BuiltIn().levels, *levels);
@@ -176,6 +178,9 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     envs["environments"][2]["sun"]["pitch"] = "high";
     dir.Write(ContentData::kEnvironmentsFile, envs.dump());
     dir.Write(ContentData::kDailyRewardsFile, R"({"dailyRewards": [{"unit": "coins", "amount": "lots", "picture": "coin"}]})");
+    Json pickup = ShippedJson(ContentData::kPickupLevelsFile);
+    pickup["pickupLevels"][1]["stops"].erase(1);   // a pick-up stop left without its drop
+    dir.Write(ContentData::kPickupLevelsFile, pickup.dump());
 
     LogCapture log;
     ContentData loaded = ContentData::Load(dir.path());
@@ -183,6 +188,7 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     EXPECT_EQ(loaded.vehicles, ContentData::BuiltIn().vehicles);
     EXPECT_EQ(loaded.levels, ContentData::BuiltIn().levels);
     EXPECT_EQ(loaded.environments, ContentData::BuiltIn().environments);
+    EXPECT_EQ(loaded.pickupLevels, ContentData::BuiltIn().pickupLevels);
 
     const std::string vehicles = (dir.path() / ContentData::kVehiclesFile).string();
     const std::string levels = (dir.path() / ContentData::kLevelsFile).string();
@@ -196,6 +202,9 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     const std::string rewards = (dir.path() / ContentData::kDailyRewardsFile).string();
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "7 entries, not 1"}));
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "built-in daily rewards"}));
+    const std::string pickupFile = (dir.path() / ContentData::kPickupLevelsFile).string();
+    EXPECT_TRUE(ErrorWithAll(log, {pickupFile, "pickupLevels[1] (level 2)", "must hold 2 to 20 entries, not 1"}));
+    EXPECT_TRUE(ErrorWithAll(log, {pickupFile, "built-in pick-up levels"}));
 }
 
 TEST(ContentData, ContentFolderCanBeMovedByTheEnvironment) {
