@@ -114,9 +114,9 @@ const Row* ReadChoice(JsonReader& r, const Json& object, const char* key, const 
     return nullptr;
 }
 
-// A list member of `lo` to `hi` entries; `read(at, element, index)` reads each at "key[i]".
-// Null (faulted) when it is missing, not a list or of a length outside the bounds, so no loop
-// ever meets an unbounded list.
+// A list member of `lo` to `hi` entries; `read(at, element)` reads each at "key[i]". A list that
+// is missing, not a list or of a length outside the bounds is a fault and nothing of it is read,
+// so no loop ever meets an unbounded list.
 template <class Read>
 void ReadList(JsonReader& r, const Json& object, const char* key, std::size_t lo, std::size_t hi, Read read) {
     const Json* list = r.Array(object, key);
@@ -127,7 +127,7 @@ void ReadList(JsonReader& r, const Json& object, const char* key, std::size_t lo
     }
     for (std::size_t i = 0; i < list->size(); ++i) {
         JsonReader at = r.Element(key, i);
-        read(at, (*list)[i], i);
+        read(at, (*list)[i]);
     }
 }
 
@@ -135,7 +135,7 @@ void ReadList(JsonReader& r, const Json& object, const char* key, std::size_t lo
 template <class Entry, class Read>
 void ReadObjects(JsonReader& r, const Json& object, const char* key, std::size_t lo, std::size_t hi,
                  std::vector<Entry>& out, Read read) {
-    ReadList(r, object, key, lo, hi, [&](JsonReader& at, const Json& e, std::size_t) {
+    ReadList(r, object, key, lo, hi, [&](JsonReader& at, const Json& e) {
         if (!at.IsObject(e)) return;
         Entry entry;
         read(at, e, entry);
@@ -153,7 +153,7 @@ bool InWorld(JsonReader& r, const Vec3& p, const std::string& what) {
 
 void ReadPoints(JsonReader& r, const Json& object, const char* key, std::size_t lo, std::size_t hi,
                 std::vector<Vec3>& out) {
-    ReadList(r, object, key, lo, hi, [&](JsonReader& at, const Json& e, std::size_t) {
+    ReadList(r, object, key, lo, hi, [&](JsonReader& at, const Json& e) {
         std::array<double, 3> p{};
         if (!TripleValue(at, e, "the point", kPositionTriple, p)) return;
         const Vec3 v(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
@@ -336,7 +336,7 @@ PickupLevelEntry ReadPickupLevel(JsonReader& r, const Json& e, std::size_t, cons
     if (routeGood && r.faults() == faults) CheckStops(r, level, length);
 
     faults = r.faults();
-    ReadList(r, e, "waypoints", kMinWaypoints, kMaxWaypoints, [&](JsonReader& at, const Json& w, std::size_t) {
+    ReadList(r, e, "waypoints", kMinWaypoints, kMaxWaypoints, [&](JsonReader& at, const Json& w) {
         if (!w.is_number() || !std::isfinite(w.get<double>()))
             return at.Fault("must be a number of metres along the route, not " + JsonReader::Describe(w));
         level.waypoints.push_back(w.get<float>());
