@@ -144,6 +144,9 @@ TEST_P(RouteLineTest, ShortensAsTheBusReachesEachWaypoint) {
     EXPECT_EQ(s.points(), 1u);
     s.MoveBusTo(75.0f, 2.0f);
     EXPECT_EQ(s.Drawn(), c.afterW3);
+    if (c.kind == Kind::Class) {
+        EXPECT_EQ(s.renderer->GetPosition(0), Vec3(0.0f, kLineY, 40.0f)) << "the last line drawn, before w3 was met";
+    }
     s.runner.RunFrames(1);
     EXPECT_EQ(s.Children(), "placeholder");
 }
@@ -152,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     BothLines, RouteLineTest,
     ::testing::Values(
         // Its count was set once: after w1 the tail repeats w3; with the placeholder alone it
-        // stops redrawing, so the line last drawn (from where the bus met w3) stays.
+        // stops redrawing, so the line last drawn (from the bus a frame before it met w3) stays.
         LineCase{Kind::Class, "bus w1 w2 w3 w3", "bus w2 w3 w3 w3", "? w3 w3 w3 w3"},
         // Its count follows the points; the placeholder alone is one piece from the bus to it.
         LineCase{Kind::Render, "bus w1 w2 w3 w3", "bus w2 w3 w3", "bus placeholder"}),
