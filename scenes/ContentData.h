@@ -3,6 +3,7 @@
 #include "engine/services/rewards/RewardCalendar.h"
 #include "scenes/EnvironmentEntry.h"
 #include "scenes/LevelEntry.h"
+#include "scenes/PickupLevelEntry.h"
 #include "scenes/VehicleEntry.h"
 
 #include <filesystem>
@@ -12,9 +13,8 @@
 
 namespace scenes {
 
-// The game's tunable content: the bus catalogue, the highway levels, the environments and the
-// daily rewards, read
-// from scenes/data/*.json. Every member of every entry is checked; a file with any fault is
+// The game's tunable content: the bus catalogue, the highway levels, the environments, the
+// daily rewards and the pick-up mode's levels, read from scenes/data/*.json. Every member of every entry is checked; a file with any fault is
 // reported line by line (file, entry, member, what is wrong) and replaced as a whole by the
 // built-in content: the shipped files as they were built into the game, so the game always runs.
 class ContentData {
@@ -23,6 +23,7 @@ public:
     static constexpr const char* kLevelsFile = "levels.json";
     static constexpr const char* kEnvironmentsFile = "environments.json";
     static constexpr const char* kDailyRewardsFile = "daily_rewards.json";
+    static constexpr const char* kPickupLevelsFile = "pickup_levels.json";
     // Installs point this at their copy of the data folder.
     static constexpr const char* kDirectoryVariable = "BUSRUN_CONTENT_DIR";
     // Where an installed game's content lies, from the installation's prefix.
@@ -35,6 +36,7 @@ public:
     std::vector<LevelEntry> levels;
     std::vector<EnvironmentEntry> environments;   // index = environment number
     std::vector<engine::RewardCalendar::Reward> dailyRewards;   // index = day - 1
+    std::vector<PickupLevelEntry> pickupLevels;                 // index = level - 1
 
     // The content of this run, read once on first use from Directory().
     static const ContentData& Shared();
@@ -56,6 +58,7 @@ public:
     static std::vector<LevelEntry> LoadLevels(const std::filesystem::path& file);
     static std::vector<EnvironmentEntry> LoadEnvironments(const std::filesystem::path& file);
     static std::vector<engine::RewardCalendar::Reward> LoadDailyRewards(const std::filesystem::path& file);
+    static std::vector<PickupLevelEntry> LoadPickupLevels(const std::filesystem::path& file);
 
     // The same checks on a document's text; `source` names it in the messages. Empty when the
     // text has any fault (each one logged).
@@ -65,6 +68,9 @@ public:
                                                                            std::string_view source);
     static std::optional<std::vector<engine::RewardCalendar::Reward>> ParseDailyRewards(std::string_view text,
                                                                                          std::string_view source);
+    // In ContentDataPickup.cpp.
+    static std::optional<std::vector<PickupLevelEntry>> ParsePickupLevels(std::string_view text,
+                                                                           std::string_view source);
 };
 
 } // namespace scenes

@@ -1,3 +1,5 @@
+#include "ContentChecks.h"
+
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/Json.h"
 #include "scenes/ContentData.h"
@@ -15,63 +17,10 @@
 
 namespace {
 
+using namespace content_test;
 using engine::Json;
 using scenes::ContentData;
 using testing_support::LogCapture;
-
-std::filesystem::path ShippedDir() { return std::filesystem::path(BUSRUN_SCENE_DATA_DIR); }
-
-Json ShippedJson(const char* file) {
-    std::ifstream in(ShippedDir() / file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Json::parse(text.str());
-}
-
-bool AnyError(const LogCapture& log) {
-    for (const auto& line : log.Lines())
-        if (line.level == engine::LogLevel::Error) return true;
-    return false;
-}
-
-bool ErrorWithAll(const LogCapture& log, const std::vector<std::string>& parts) {
-    for (const auto& line : log.Lines()) {
-        if (line.level != engine::LogLevel::Error) continue;
-        bool all = true;
-        for (const auto& p : parts) all = all && line.text.find(p) != std::string::npos;
-        if (all) return true;
-    }
-    return false;
-}
-
-// A scratch content folder holding copies of the shipped files, removed afterwards.
-class ContentDir {
-public:
-    ContentDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("busrun-content-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(path_);
-        for (const char* f : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile,
-                              ContentData::kDailyRewardsFile})
-            std::filesystem::copy_file(ShippedDir() / f, path_ / f, std::filesystem::copy_options::overwrite_existing);
-    }
-    ~ContentDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    void Write(const char* file, const std::string& text) const { std::ofstream(path_ / file) << text; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::string ShippedText(const char* file) {
-    std::ifstream in(ShippedDir() / file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ContentData, ShippedFilesLoadCleanly) {
     LogCapture log;
@@ -95,7 +44,7 @@ TEST(ContentData, ShippedFilesLoadCleanly) {
 // with no fault at all.
 TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
     for (const char* file : {ContentData::kVehiclesFile, ContentData::kLevelsFile, ContentData::kEnvironmentsFile,
-                             ContentData::kDailyRewardsFile})
+                             ContentData::kDailyRewardsFile, ContentData::kPickupLevelsFile})
         EXPECT_EQ(ContentData::EmbeddedFile(file), ShippedText(file)) << file;
     EXPECT_TRUE(ContentData::EmbeddedFile("levels.json.bak").empty());
 
@@ -105,8 +54,10 @@ TEST(ContentData, BuiltInTextsAreTheShippedFilesAndParseWithoutAFault) {
     auto environments =
         ContentData::ParseEnvironments(ContentData::EmbeddedFile(ContentData::kEnvironmentsFile), "built-in");
     auto rewards = ContentData::ParseDailyRewards(ContentData::EmbeddedFile(ContentData::kDailyRewardsFile), "built-in");
+    auto pickup = ContentData::ParsePickupLevels(ContentData::EmbeddedFile(ContentData::kPickupLevelsFile), "built-in");
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
-    ASSERT_TRUE(vehicles && levels && environments && rewards);
+    ASSERT_TRUE(vehicles && levels && environments && rewards && pickup);
+    EXPECT_EQ(ContentData::BuiltIn().pickupLevels, *pickup);
     EXPECT_EQ(ContentData::BuiltIn().dailyRewards, *rewards);
     EXPECT_EQ(ContentData::BuiltIn().vehicles, *vehicles);
     EXPECT_EQ(ContentData::BuiltIn().levels, *levels);
@@ -127,14 +78,7 @@ class ContentFault : public ::testing::TestWithParam<BadMember> {};
 TEST_P(ContentFault, IsRefusedWithFileEntryAndMember) {
     const BadMember& bad = GetParam();
     Json doc = ShippedJson(bad.file);
-    const Json::json_pointer at(bad.pointer);
-    if (*bad.value) {
-        doc[at] = Json::parse(bad.value);
-    } else {
-        Json& parent = doc[at.parent_pointer()];
-        if (parent.is_array()) parent.erase(static_cast<std::size_t>(std::stoul(at.back())));
-        else parent.erase(at.back());
-    }
+    Edit(doc, bad.pointer, bad.value);
 
     const std::string text = doc.dump();
     const std::string source = std::string("data/") + bad.file;
@@ -234,6 +178,9 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     envs["environments"][2]["sun"]["pitch"] = "high";
     dir.Write(ContentData::kEnvironmentsFile, envs.dump());
     dir.Write(ContentData::kDailyRewardsFile, R"({"dailyRewards": [{"unit": "coins", "amount": "lots", "picture": "coin"}]})");
+    Json pickup = ShippedJson(ContentData::kPickupLevelsFile);
+    pickup["pickupLevels"][1]["stops"].erase(1);   // a pick-up stop left without its drop
+    dir.Write(ContentData::kPickupLevelsFile, pickup.dump());
 
     LogCapture log;
     ContentData loaded = ContentData::Load(dir.path());
@@ -241,6 +188,7 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     EXPECT_EQ(loaded.vehicles, ContentData::BuiltIn().vehicles);
     EXPECT_EQ(loaded.levels, ContentData::BuiltIn().levels);
     EXPECT_EQ(loaded.environments, ContentData::BuiltIn().environments);
+    EXPECT_EQ(loaded.pickupLevels, ContentData::BuiltIn().pickupLevels);
 
     const std::string vehicles = (dir.path() / ContentData::kVehiclesFile).string();
     const std::string levels = (dir.path() / ContentData::kLevelsFile).string();
@@ -254,6 +202,9 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     const std::string rewards = (dir.path() / ContentData::kDailyRewardsFile).string();
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "7 entries, not 1"}));
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "built-in daily rewards"}));
+    const std::string pickupFile = (dir.path() / ContentData::kPickupLevelsFile).string();
+    EXPECT_TRUE(ErrorWithAll(log, {pickupFile, "pickupLevels[1] (level 2)", "must hold 2 to 20 entries, not 1"}));
+    EXPECT_TRUE(ErrorWithAll(log, {pickupFile, "built-in pick-up levels"}));
 }
 
 TEST(ContentData, ContentFolderCanBeMovedByTheEnvironment) {
