@@ -202,6 +202,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     if (*shotCmd) {
         shot.seed = seed;
         shot.dataDir = dataDir;
+        shot.offline = win.offline;
+        shot.adsFile = win.adsFile;
         return RunScreenshot(shot, out, err);
     }
 

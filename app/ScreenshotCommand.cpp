@@ -11,12 +11,14 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/runtime/DesktopSettings.h"
+#include "engine/services/net/Net.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiInput.h"
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "scenes/AdNetworkSetup.h"
 #include "scenes/ContentData.h"
 
 #include <algorithm>
@@ -170,6 +172,11 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
         err << "busrun screenshot: " << error << "\n";
         return 1;
     }
+
+    // The same picture on any machine: the ads' network is the game's own stand-in.
+    engine::Net::SetOffline(options.offline);
+    engine::Net::AssumeReachable(!options.offline);
+    scenes::SetAdNetworkFileForRun(options.adsFile);
 
     // Built before anything is stored (its objects wake at the first frame), so that every
     // argument is checked before the run writes.

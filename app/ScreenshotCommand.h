@@ -21,6 +21,8 @@ struct ScreenshotOptions {
     bool drive = false;                 // hold the throttle (the W key) from the first frame
     std::uint32_t seed = 1;
     std::string dataDir;                // empty: a fresh temporary folder, so real progress is never touched
+    bool offline = false;               // --offline: no ads; otherwise the local ad network is reachable
+    std::string adsFile;                // --ads FILE; empty: the bundled ad network settings
 };
 
 // Renders a scene without any display (SDL's offscreen video driver, a real GL context through

@@ -53,8 +53,12 @@ void TestAdPresenter::Present(const engine::AdPresentation& presentation, engine
     }
     showing_ = Showing{presentation, reply, engine::Time::realtimeSinceStartup};
     if (engine::Text* t = formatText.get()) {
-        std::string name = engine::InfoOf(presentation.format).name;
-        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        // "rewardedInterstitial" reads "REWARDED INTERSTITIAL".
+        std::string name;
+        for (const char* c = engine::InfoOf(presentation.format).name; *c; ++c) {
+            if (std::isupper(static_cast<unsigned char>(*c))) name += ' ';
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        }
         t->text = name;
     }
     if (engine::Text* t = countdownText.get()) t->gameObject()->SetActive(presentation.rewarded);
