@@ -1,6 +1,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/Json.h"
 #include "scenes/ContentData.h"
+#include "support/HostileJson.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,41 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     const std::string rewards = (dir.path() / ContentData::kDailyRewardsFile).string();
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "7 entries, not 1"}));
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "built-in daily rewards"}));
+}
+
+// A content file that would break the parser is refused like any bad file, whichever reader meets it.
+TEST(ContentData, HostileDocumentsAreRefusedWithTheReason) {
+    using namespace testing_support;
+    const struct {
+        std::string text;
+        std::string reason;
+    } documents[] = {
+        {DeepArrays(60000), "nested deeper than 64 levels at line 1"},
+        {DeepObjects(engine::JsonLimits::kMaxDepth + 1), "nested deeper than 64 levels"},
+        {ManyMembers(engine::JsonLimits::kMaxMembers + 1), "more than 10000 members in one object"},
+        {R"({"levels": [], "levels": []})", "duplicate key \"levels\""},
+    };
+    const struct {
+        const char* name;
+        bool (*parses)(const std::string&);
+    } readers[] = {
+        {"vehicles",
+         [](const std::string& t) { return ContentData::ParseVehicles(t, "hostile.json").has_value(); }},
+        {"levels",
+         [](const std::string& t) { return ContentData::ParseLevels(t, "hostile.json").has_value(); }},
+        {"environments",
+         [](const std::string& t) { return ContentData::ParseEnvironments(t, "hostile.json").has_value(); }},
+        {"daily rewards",
+         [](const std::string& t) { return ContentData::ParseDailyRewards(t, "hostile.json").has_value(); }},
+    };
+    for (const auto& reader : readers) {
+        for (const auto& d : documents) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + d.reason);
+            LogCapture log;
+            EXPECT_FALSE(reader.parses(d.text));
+            EXPECT_TRUE(ErrorWithAll(log, {"hostile.json: not valid JSON: ", d.reason}));
+        }
+    }
 }
 
 TEST(ContentData, ContentFolderCanBeMovedByTheEnvironment) {
