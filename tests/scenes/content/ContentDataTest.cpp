@@ -255,6 +255,15 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     const std::string rewards = (dir.path() / ContentData::kDailyRewardsFile).string();
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "7 entries, not 1"}));
     EXPECT_TRUE(ErrorWithAll(log, {rewards, "built-in daily rewards"}));
+
+    // A file past the size bound is not read, however good its content.
+    Json changed = ShippedJson(ContentData::kLevelsFile);
+    changed["levels"][0]["winReward"] = 777;
+    dir.Write(ContentData::kLevelsFile, changed.dump() + std::string(ContentData::kMaxFileBytes, ' '));
+    log.Clear();
+    EXPECT_EQ(ContentData::LoadLevels(dir.path() / ContentData::kLevelsFile), ContentData::BuiltIn().levels);
+    EXPECT_TRUE(ErrorWithAll(log, {levels, "more than 1048576 bytes"}));
+    EXPECT_TRUE(ErrorWithAll(log, {levels, "built-in levels"}));
 }
 
 // A content file that would break the parser is refused like any bad file, whichever reader meets it.
