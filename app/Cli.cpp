@@ -50,6 +50,21 @@ int WithEngine(const std::filesystem::path& dataDir, std::uint32_t seed, F&& bod
     return body();
 }
 
+// A number of seconds within [lo, hi]. CLI11's own range check lets nan through (it fails every
+// comparison), and the runs turn seconds into a count of frames, where nan or inf is undefined.
+CLI::Validator SecondsFrom(double lo, double hi) {
+    auto text = [](double v) { return CLI::detail::to_string(v); };
+    const std::string range = "from " + text(lo) + " to " + text(hi);
+    return CLI::Validator(
+        [=](std::string& input) -> std::string {
+            double v = 0.0;
+            if (!CLI::detail::lexical_cast(input, v) || !std::isfinite(v) || v < lo || v > hi)
+                return "must be a number of seconds " + range + ", not " + input;
+            return {};
+        },
+        "SECONDS " + range);
+}
+
 } // namespace
 
 std::string FolderProblem(const std::filesystem::path& folder) {
@@ -91,7 +106,7 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
                                        "every line also goes to busrun.log in the data folder)");
     cli.add_option("--scene", scene, "Start in this scene instead of the first one");
     cli.add_option("--seconds", seconds, "How long a headless run lasts (virtual seconds)")
-        ->check(CLI::Range(0.0, 86400.0));
+        ->check(SecondsFrom(0.0, 86400.0));
     std::vector<std::string> clicks;
     cli.add_option("--click", clicks, "In a headless run, press this button as soon as a player could "
                                       "(repeatable, pressed in order)");
@@ -155,7 +170,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     simCmd->add_option("--env", sim.env, "0 greenland, 1 snow, 2 city, 3 desert");
     simCmd->add_option("--vehicle", sim.vehicle, "Vehicle index in the catalogue");
     simCmd->add_option("--level", sim.level, "Zero-based level index");
-    simCmd->add_option("--seconds", sim.seconds, "Simulated seconds before the run is called off");
+    simCmd->add_option("--seconds", sim.seconds, "Simulated seconds before the run is called off")
+        ->check(SecondsFrom(0.0, 86400.0));
     simCmd->add_flag("--json", sim.json, "Print the report as one JSON object");
     simCmd->fallthrough();
 

@@ -65,19 +65,19 @@ int StoreNotWritable(const char* command, std::ostream& err) {
 bool StoreCanKeep() { return !engine::Prefs::Store().IsMemoryOnly(); }
 
 // Whether `text`, read from `shown`, may become the progress: it checks out as an import and the
-// store can keep it. 0, or 2 after one message.
+// store can keep it. 0 with the parsed `record`, or 2 after one message.
 int CheckIncoming(const char* command, const std::string& shown, const std::string& text,
-                  std::vector<std::string>& clamped, std::ostream& err) {
-    if (std::string problem = Zarn_SaveLoad::CheckRecord(text, &clamped); !problem.empty()) {
+                  std::vector<std::string>& clamped, engine::Json& record, std::ostream& err) {
+    if (std::string problem = Zarn_SaveLoad::CheckRecord(text, &clamped, &record); !problem.empty()) {
         err << "busrun save " << command << ": " << shown << ' ' << problem << '\n';
         return 2;
     }
     return StoreCanKeep() ? 0 : StoreNotWritable(command, err);
 }
 
-// Makes checked `text` the progress; one message and status 2 when the store cannot keep it.
-int Replace(const std::string& text, const char* command, std::ostream& err) {
-    if (Zarn_SaveLoad::ReplaceProgress(text)) return 0;
+// Makes a checked record the progress; one message and status 2 when the store cannot keep it.
+int Replace(const engine::Json& record, const char* command, std::ostream& err) {
+    if (Zarn_SaveLoad::ReplaceProgress(record)) return 0;
     return StoreNotWritable(command, err);
 }
 
@@ -144,7 +144,8 @@ int SaveImport(const fs::path& file, std::ostream& out, std::ostream& err) {
         return 2;
     }
     std::vector<std::string> clamped;
-    if (int status = CheckIncoming("import", shown, *text, clamped, err); status != 0) return status;
+    engine::Json record;
+    if (int status = CheckIncoming("import", shown, *text, clamped, record, err); status != 0) return status;
 
     // Importing the data folder's own old save file: it counts as taken over by this import, so
     // the load does not take it over first (and delete it).
@@ -155,7 +156,7 @@ int SaveImport(const fs::path& file, std::ostream& out, std::ostream& err) {
     if (ownOldFile) Zarn_SaveLoad::RememberTakenOver(*text);
 
     LoadProgressOnce();
-    if (int status = Replace(*text, "import", err); status != 0) {
+    if (int status = Replace(record, "import", err); status != 0) {
         if (hadTakenOver) engine::Prefs::SetString(Zarn_SaveLoad::kTakenOverKey, takenOver);
         else engine::Prefs::DeleteKey(Zarn_SaveLoad::kTakenOverKey);
         return status;
@@ -194,9 +195,10 @@ int SaveRestore(const std::string& name, std::ostream& out, std::ostream& err) {
     }
     const std::string shown = "backup " + name;
     std::vector<std::string> clamped;
-    if (int status = CheckIncoming("restore", shown, *text, clamped, err); status != 0) return status;
+    engine::Json record;
+    if (int status = CheckIncoming("restore", shown, *text, clamped, record, err); status != 0) return status;
     LoadProgressOnce();
-    if (int status = Replace(*text, "restore", err); status != 0) return status;
+    if (int status = Replace(record, "restore", err); status != 0) return status;
     Report("restore", shown, clamped, "Restored saved progress from " + shown, out, err);
     out << "; the progress it replaced is kept as backup " << Zarn_SaveLoad::kReplacedKey << '\n';
     return 0;

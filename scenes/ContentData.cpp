@@ -255,13 +255,21 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
                    " (set " + ContentData::kDirectoryVariable + " to the folder holding the game's data files)");
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // At most one byte past the bound: enough to tell a file that is too large (or a device
+    // that never ends) without reading it all.
+    std::string text(ContentData::kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad()) {
         Log::Error(file.string() + ": reading failed");
         return std::nullopt;
     }
-    return text.str();
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > ContentData::kMaxFileBytes) {
+        Log::Error(file.string() + ": more than " + std::to_string(ContentData::kMaxFileBytes) +
+                   " bytes, too large to be a content file");
+        return std::nullopt;
+    }
+    return text;
 }
 
 template <class Entry, class Parse>

@@ -6,6 +6,7 @@
 #include "scenes/PickupLevelEntry.h"
 #include "scenes/VehicleEntry.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,8 @@ public:
     static constexpr const char* kDirectoryVariable = "BUSRUN_CONTENT_DIR";
     // Where an installed game's content lies, from the installation's prefix.
     static constexpr const char* kInstalledDirectory = "share/busrun/data";
+    // A content file is a few kilobytes; a larger one is not read at all.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
     static constexpr int kEnvironmentCount = 4;
     // The reward panel's row has a card per day, and the last day's reward unlocks every bus.
     static constexpr int kDailyRewardDays = 7;

@@ -32,7 +32,7 @@ const SaveField kFields[] = {
     {"isMusic", &SaveData::isMusic},
     {"isVibration", &SaveData::isVibration},
     {"isRightControls", &SaveData::isRightControls},
-    {"Coins", &SaveData::Coins},
+    Clamped("Coins", &SaveData::Coins, 0, kNoLimit),
     {"Players", &SaveData::Players, 0, SaveData::kMaxPlayers},
     {"hashOfSaveData", &SaveData::hashOfSaveData},
     {"LevelStatus", &SaveData::LevelStatus, 0, SaveData::kMaxLevelStatus},

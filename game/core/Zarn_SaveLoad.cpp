@@ -241,7 +241,8 @@ Zarn_SaveLoad::ReadResult Zarn_SaveLoad::OverwriteFromText(std::string_view text
     return ReadResult::Mended;
 }
 
-std::string Zarn_SaveLoad::CheckRecord(std::string_view text, std::vector<std::string>* clamped) {
+std::string Zarn_SaveLoad::CheckRecord(std::string_view text, std::vector<std::string>* clamped,
+                                       engine::Json* record) {
     std::string parseError;
     auto parsed = engine::JsonParse(text, &parseError);
     if (!parsed) return "is not valid JSON: " + parseError;
@@ -251,17 +252,18 @@ std::string Zarn_SaveLoad::CheckRecord(std::string_view text, std::vector<std::s
     SaveData scratch;
     std::vector<std::string> problems = scratch.Overwrite(*parsed, clamped);
     if (!problems.empty()) return "is not valid saved progress: " + Join(problems);
+    if (record) *record = std::move(*parsed);
     return {};
 }
 
-bool Zarn_SaveLoad::ReplaceProgress(std::string_view text) {
+bool Zarn_SaveLoad::ReplaceProgress(const engine::Json& record) {
     const SaveData before = SaveData::Instance();
     const bool hadText = Prefs::HasKey(kPrefsKey);
     const std::string current = Prefs::GetString(kPrefsKey, "");
     if (hadText) KeepBackup(kReplacedKey, current);
 
     SaveData& data = SaveData::Instance();
-    if (auto parsed = engine::JsonParse(text)) data.Overwrite(*parsed);
+    data.Overwrite(record);
     data.PadLevelStatus();
     if (SaveProgress()) return true;
     // Nothing half done stays behind, not even for the store's next retry.

@@ -59,12 +59,16 @@ public:
 
     // Whether `text` would load as progress with every member read, checked on a scratch record
     // by the load's own reader. Empty when it does (values it brings into range are listed in
-    // `clamped`); otherwise why not, worded to follow a name: "is not valid JSON: ...".
-    static std::string CheckRecord(std::string_view text, std::vector<std::string>* clamped = nullptr);
-    // Makes checked text the player's progress: the stored progress is kept as a backup under
-    // kReplacedKey, the record is overwritten and saved. When the save does not reach the disk,
-    // the record and the stored text are put back and false is returned.
-    static bool ReplaceProgress(std::string_view text);
+    // `clamped`, the parsed text is left in `record`); otherwise why not, worded to follow a
+    // name: "is not valid JSON: ...".
+    static std::string CheckRecord(std::string_view text, std::vector<std::string>* clamped = nullptr,
+                                   engine::Json* record = nullptr);
+    // Makes a record CheckRecord passed the player's progress: the stored progress is kept as a
+    // backup under kReplacedKey, the record is overwritten and saved. When the save does not
+    // reach the disk, the record and the stored text are put back and false is returned.
+    static bool ReplaceProgress(const engine::Json& record);
+    // Text would turn into a JSON string here; it goes through CheckRecord first.
+    static bool ReplaceProgress(std::string_view text) = delete;
 
     // Reads a progress text of at most kMaxRecordBytes from a regular file, or with `streams`
     // also from a pipe or a terminal (reading at most the limit + 1 bytes). The error is the

@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 #include "engine/storage/DataDir.h"
 #include "engine/storage/Json.h"
+#include "support/HostileJson.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,6 +171,49 @@ TEST(CliTest, ARefusedCommandLeavesNoDataFolderBehind) {
     EXPECT_EQ(blocked.status, 2);
     EXPECT_NE(blocked.err.find("cannot use data folder '/dev/null/data': /dev/null is not a folder"), std::string::npos)
         << blocked.err;
+}
+
+// Seconds become a count of frames: what is not a finite number in range never gets that far.
+TEST(CliTest, SecondsThatAreNotAFiniteNumberInRangeAreRefused) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-seconds-");
+    const std::string fresh = (dir / "data").string();
+    for (const char* value :
+         {"nan", "NaN", "-nan", "inf", "-inf", "infinity", "1e999", "3e9", "86401", "-1", "ten"}) {
+        const std::string option = std::string("--seconds=") + value; // -1 would read as an option of its own
+        const CliResult runs[] = {
+            RunCli({"--data-dir", fresh, "--headless", "--scene", "MyGamePlay", option}),
+            RunCli({"--data-dir", fresh, "sim", option})};
+        for (const CliResult& r : runs) {
+            EXPECT_EQ(r.status, 2) << "--seconds " << value;
+            EXPECT_NE(r.err.find(std::string("--seconds: must be a number of seconds from 0 to 86400, not ") +
+                                 value),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << "a refused command ran";
+
+    // The installed binary says the same.
+    auto viaBinary = RunShell("\"$BUSRUN\" --data-dir '" + fresh + "' --headless --seconds nan", dir);
+    EXPECT_EQ(viaBinary.status, 2);
+    EXPECT_NE(viaBinary.err.find("not nan"), std::string::npos) << viaBinary.err;
+    std::filesystem::remove_all(dir);
+}
+
+// A progress file built to break the parser is refused by the binary like any bad file.
+TEST(CliTest, AHostileProgressFileIsRefusedByTheBinary) {
+    const auto dir = engine::DataDir::MakeTemp("busrun-cli-hostile-");
+    const std::string data = (dir / "data").string();
+    std::ofstream(dir / "deep.json") << testing_support::DeepArrays(60000);
+    std::ofstream(dir / "twice.json") << R"({"Coins": 1, "Coins": 2})";
+    for (const auto& [file, reason] : {std::pair{"deep.json", "nested deeper than 64 levels"},
+                                       std::pair{"twice.json", "duplicate key \"Coins\""}}) {
+        auto r = RunShell("\"$BUSRUN\" --data-dir '" + data + "' save import '" + (dir / file).string() + "'",
+                          dir);
+        EXPECT_EQ(r.status, 2) << file << ": " << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // The first level's objective, reached by a simulated run, opens the second level in the save

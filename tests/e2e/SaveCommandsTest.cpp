@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "support/HostileJson.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -164,11 +166,14 @@ TEST_F(SaveCommandsTest, ImportOverwritesOnlyTheMembersTheFileHas) {
 TEST_F(SaveCommandsTest, BadImportChangesNothing) {
     struct Case {
         const char* name;
-        const char* contents;   // null: the file is missing
-        const char* message;
+        std::optional<std::string> contents; // none: the file is missing
+        std::string message;
     };
+    using testing_support::DeepArrays;
+    using testing_support::DeepObjects;
+    using testing_support::ManyMembers;
     const Case cases[] = {
-        {"missing.json", nullptr, "cannot read"},
+        {"missing.json", std::nullopt, "cannot read"},
         {"notjson.json", "{\"Coins\": 1,", "is not valid JSON"},
         {"array.json", "[1, 2, 3]", "expected a JSON object, found array"},
         {"empty-object.json", "{}", "none of the progress members"},
@@ -177,6 +182,11 @@ TEST_F(SaveCommandsTest, BadImportChangesNothing) {
         {"players.json", R"({"Players": 5})", "Players: expected an array, found number"},
         {"player-entry.json", R"({"Players": [{"isLocked": 1}]})", "Players[0].isLocked: expected true or false"},
         {"status-entry.json", R"({"LevelStatus": [{"locked": true}, "x"]})", "LevelStatus[1]: expected an object"},
+        {"deep.json", DeepArrays(60000), "is not valid JSON: nested deeper than 64 levels at line 1"},
+        {"deep-objects.json", DeepObjects(engine::JsonLimits::kMaxDepth + 1), "nested deeper than 64 levels"},
+        {"wide.json", ManyMembers(engine::JsonLimits::kMaxMembers + 1),
+         "more than 10000 members in one object"},
+        {"twice.json", "{\"Coins\": 5,\n\"Coins\": 999999}", "duplicate key \"Coins\" at line 2"},
     };
     // With stored progress, and with none at all (a bad import must not even start a first run).
     for (bool withProgress : {true, false}) {
@@ -193,7 +203,7 @@ TEST_F(SaveCommandsTest, BadImportChangesNothing) {
             const bool hadKey = Prefs::HasKey("Json");
             const std::string before = Stored();
             fs::path file = work / c.name;
-            if (c.contents) WriteFile(file, c.contents);
+            if (c.contents) WriteFile(file, *c.contents);
 
             EXPECT_EQ(app::SaveImport(file, out, err), 2) << c.name;
             EXPECT_NE(err.str().find(c.message), std::string::npos) << c.name << ": " << err.str();
@@ -339,6 +349,34 @@ TEST_F(SaveCommandsTest, ImportBringsValuesIntoRangeAndNamesEachOne) {
     EXPECT_EQ(j["LevelsUnlocked"], 1);
     EXPECT_EQ(j["Coins"], 2147483647);
     EXPECT_EQ(j["LevelStatus"].size(), 100u);
+}
+
+TEST_F(SaveCommandsTest, ImportTakesADocumentRightAtTheParsersLimitsAndNegativeCoinsAsNone) {
+    std::string wide = testing_support::ManyMembers(engine::JsonLimits::kMaxMembers - 1);
+    wide.insert(1, "\"Coins\": 77, ");
+    std::string deep = testing_support::DeepArrays(engine::JsonLimits::kMaxDepth);
+    deep.insert(1, "\"Coins\": 78, ");
+    const struct {
+        std::string text;
+        int coins;
+        std::string note; // what err says, if anything
+    } cases[] = {
+        {wide, 77, ""},
+        {deep, 78, ""},
+        {R"({"Coins": -5, "LevelsUnlocked": 3})", 0, "Coins: -5 set to 0"},
+    };
+    const fs::path file = work / "limits.json";
+    for (const auto& c : cases) {
+        Restart();
+        WriteFile(file, c.text);
+        ASSERT_EQ(app::SaveImport(file, out, err), 0) << err.str();
+        EXPECT_EQ(StoredCoins(), c.coins);
+        EXPECT_EQ(game::SaveData::Instance().Coins, c.coins);
+        if (c.note.empty())
+            EXPECT_EQ(err.str(), "");
+        else
+            EXPECT_NE(err.str().find(c.note), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(SaveCommandsTest, BackupsAreListedAndRestoredWhenTheyCheckOut) {

@@ -40,26 +40,6 @@ std::string ErrorNames() {
 
 bool Has(const Json& object, const char* key) { return object.contains(key); }
 
-// How deep the text nests, counted before parsing so a deep document is refused cheaply.
-int NestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 bool WellFormedUnit(const std::string& unit) {
     return !unit.empty() && unit.size() <= AdNetworkConfig::kMaxUnitLength &&
            std::all_of(unit.begin(), unit.end(), [](char c) { return c > ' ' && c < 127; });
@@ -148,12 +128,10 @@ std::optional<AdNetworkConfig> AdNetworkConfig::Parse(std::string_view text, con
                    std::to_string(kMaxDocumentBytes));
         return std::nullopt;
     }
-    if (NestingDepth(text) > kMaxDepth) {
-        Log::Error(source + ": nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        return std::nullopt;
-    }
     std::string error;
-    std::optional<Json> doc = JsonParse(text, &error);
+    JsonLimits limits;
+    limits.maxDepth = kMaxDepth;
+    std::optional<Json> doc = JsonParse(text, &error, limits);
     if (!doc) {
         Log::Error(source + ": not valid JSON: " + error);
         return std::nullopt;

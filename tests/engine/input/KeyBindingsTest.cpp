@@ -126,10 +126,11 @@ TEST_F(KeyBindingsTest, RebindsAreKeptAcrossANewEngineAndResetRemovesThem) {
 
 TEST_F(KeyBindingsTest, AnUnreadableStoredListIsLoggedAndTheDefaultsUsed) {
     const struct {
-        const char* stored;
+        std::string stored;
         const char* problem;
     } cases[] = {
         {"W", "line 1"}, // not JSON
+        {std::string(100, '[') + std::string(100, ']'), "nested deeper than 64 levels"},
         {R"({"key":"W"})", "not a list"},
         {R"(["W","Up","I"])", "not a list"},
         {R"([3])", "not a key name"},
@@ -138,7 +139,7 @@ TEST_F(KeyBindingsTest, AnUnreadableStoredListIsLoggedAndTheDefaultsUsed) {
         {R"(["F11"])", "cannot be bound"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(c.stored.substr(0, 40));
         Prefs::SetString("Keys.Throttle", c.stored);
         Prefs::SetString("Keys.Horn", R"(["J"])");
         testing_support::LogCapture log;

@@ -3,6 +3,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/services/ads/AdNetwork.h"
 #include "engine/services/net/Net.h"
+#include "support/HostileJson.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -399,6 +400,9 @@ TEST(AdNetworkConfig, ABadDocumentIsRefusedWholeWithItsFaultLogged) {
         {"[1, 2]", "bad.json"},
         {"{\"x\": \"" + std::string(70 * 1024, 'a') + "\"}", "bytes, more than 65536"},
         {std::string(20, '[') + std::string(20, ']'), "nested deeper than 8 levels"},
+        {testing_support::DeepObjects(AdNetworkConfig::kMaxDepth + 1), "nested deeper than 8 levels"},
+        {testing_support::DeepArrays(20000), "nested deeper than 8 levels"},
+        {R"({"units": ["a"], "units": []})", "duplicate key \"units\""},
         {R"({"formats": {"video": {}}})", "unknown format \"video\""},
         {R"({"formats": {"rewarded": {"fillRate": 1.5}}})", "fillRate"},
         {R"({"formats": {"rewarded": {"latencySeconds": -1}}})", "latencySeconds"},

@@ -1,6 +1,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/services/net/Net.h"
 #include "engine/services/remoteconfig/RemoteConfig.h"
+#include "support/HostileJson.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 
@@ -87,6 +88,7 @@ TEST(RemoteConfigValues, DocumentsPastTheBoundsOrNotAnObjectAreRefusedWithTheRea
         {"true", "the document is not a JSON object"},
         {"\"text\"", "the document is not a JSON object"},
         {Nested(RemoteConfigValues::kMaxDepth + 1), "nested deeper than 16 levels"},
+        {testing_support::DeepArrays(60000), "nested deeper than 16 levels"},
         {Members(RemoteConfigValues::kMaxMembers + 1), "more than 1000 members"},
         {large, "the document is " + std::to_string(large.size()) + " bytes, more than 262144"},
     };

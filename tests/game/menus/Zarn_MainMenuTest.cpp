@@ -435,8 +435,9 @@ TEST_F(MainMenuTest, ResetReturnsProgressToTheDefaultsAndKeepsTheOldAsABackup) {
     const auto text = Zarn_SaveLoad::BackupText("Json.reset", error);
     ASSERT_TRUE(text) << error;
     EXPECT_EQ(*text, before);
-    EXPECT_EQ(Zarn_SaveLoad::CheckRecord(*text), "");
-    ASSERT_TRUE(Zarn_SaveLoad::ReplaceProgress(*text));
+    engine::Json record;
+    EXPECT_EQ(Zarn_SaveLoad::CheckRecord(*text, nullptr, &record), "");
+    ASSERT_TRUE(Zarn_SaveLoad::ReplaceProgress(record));
     EXPECT_EQ(save.Coins, 900);
     EXPECT_EQ(save.LevelsUnlocked, 6);
 

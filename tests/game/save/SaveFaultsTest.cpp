@@ -1,4 +1,5 @@
 #include "SaveFixture.h"
+#include "support/HostileJson.h"
 
 namespace {
 
@@ -24,19 +25,35 @@ protected:
 };
 
 TEST_F(SaveFaultsTest, UnreadableStoredTextIsKeptAsideAndDefaultsStored) {
-    const char* texts[] = {R"({"Coins": 12,)", "not json at all", "[1, 2]", "\"just a string\"", ""};
-    for (const char* text : texts) {
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {R"({"Coins": 12,)", "line 1, column 14"},
+        {"not json at all", "syntax error"},
+        {"[1, 2]", "expected a JSON object, found array"},
+        {"\"just a string\"", "found string"},
+        {"", "line 1, column 1"},
+        // Hostile texts must not crash every start before this repair can run.
+        {testing_support::DeepArrays(60000), "nested deeper than 64 levels at line 1"},
+        {testing_support::DeepObjects(engine::JsonLimits::kMaxDepth + 1), "nested deeper than 64 levels"},
+        {testing_support::ManyMembers(engine::JsonLimits::kMaxMembers + 1), "more than 10000 members"},
+        {"{\"Coins\": 12,\n \"Coins\": 900000}", "duplicate key \"Coins\" at line 2"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.text.substr(0, 40);
         Restart();
         Prefs::DeleteKey("Json.bad");
-        Prefs::SetString("Json", text);
+        Prefs::SetString("Json", c.text);
         log.Clear();
         Zarn_SaveLoad::LoadProgress();
-        EXPECT_TRUE(log.HasContaining("Saved progress in settings key \"Json\" cannot be read (")) << text;
-        EXPECT_TRUE(HasError()) << text;
-        EXPECT_EQ(Prefs::GetString("Json.bad", "?"), text);
-        EXPECT_EQ(StoredJson()["Coins"], 0) << text;
-        EXPECT_EQ(StoredJson()["LevelStatus"].size(), 4u) << text;
-        EXPECT_TRUE(log.Has("New data Save in Player Pref")) << text;
+        EXPECT_TRUE(log.HasContaining("Saved progress in settings key \"Json\" cannot be read (")) << shown;
+        EXPECT_TRUE(log.HasContaining(c.reason)) << shown << ": " << ErrorText();
+        EXPECT_TRUE(HasError()) << shown;
+        EXPECT_EQ(Prefs::GetString("Json.bad", "?"), c.text) << shown;
+        EXPECT_EQ(StoredJson()["Coins"], 0) << shown;
+        EXPECT_EQ(StoredJson()["LevelStatus"].size(), 4u) << shown;
+        EXPECT_TRUE(log.Has("New data Save in Player Pref")) << shown;
     }
     ExpectStoreRepaired();
 }
@@ -117,7 +134,7 @@ TEST_F(SaveFaultsTest, OneErrorLineNamesEveryBadMember) {
 }
 
 TEST_F(SaveFaultsTest, OutOfRangeValuesAreClampedWithOneMessageAndStored) {
-    std::string text = R"({"MasterVolume": 3.5, "LevelsUnlocked": -2, "Coins": 40, "LevelStatus": [)";
+    std::string text = R"({"MasterVolume": 3.5, "LevelsUnlocked": -2, "Coins": -40, "LevelStatus": [)";
     for (int i = 0; i < 5000; ++i) text += std::string(i ? "," : "") + R"({"locked": false})";
     text += "]}";
     Prefs::SetString("Json", text);
@@ -125,15 +142,16 @@ TEST_F(SaveFaultsTest, OutOfRangeValuesAreClampedWithOneMessageAndStored) {
     const SaveData& s = SaveData::Instance();
     EXPECT_FLOAT_EQ(s.MasterVolume, 1.0f);
     EXPECT_EQ(s.LevelsUnlocked, 1);
-    EXPECT_EQ(s.Coins, 40);
+    EXPECT_EQ(s.Coins, 0);
     EXPECT_EQ(s.LevelStatus.size(), static_cast<std::size_t>(SaveData::kMaxLevelStatus));
     int warnings = 0;
     for (const auto& l : log.Lines()) {
         if (l.text.find("out of range") == std::string::npos) continue;
         ++warnings;
         EXPECT_EQ(l.level, LogLevel::Warning);
-        for (const char* part : {"MasterVolume: 3.5 set to 1", "LevelsUnlocked: -2 set to 1",
-                                 "LevelStatus: 5000 entries, the first 100 kept", "\"Json.bad\""})
+        for (const char* part :
+             {"MasterVolume: 3.5 set to 1", "LevelsUnlocked: -2 set to 1", "Coins: -40 set to 0",
+              "LevelStatus: 5000 entries, the first 100 kept", "\"Json.bad\""})
             EXPECT_NE(l.text.find(part), std::string::npos) << part << " in " << l.text;
     }
     EXPECT_EQ(warnings, 1);
@@ -142,6 +160,7 @@ TEST_F(SaveFaultsTest, OutOfRangeValuesAreClampedWithOneMessageAndStored) {
     // The stored record is the bounded one now.
     EXPECT_EQ(StoredJson()["LevelStatus"].size(), static_cast<std::size_t>(SaveData::kMaxLevelStatus));
     EXPECT_EQ(StoredJson()["MasterVolume"], 1.0);
+    EXPECT_EQ(StoredJson()["Coins"], 0);
     ExpectStoreRepaired();
 }
 

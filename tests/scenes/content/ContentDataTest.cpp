@@ -3,6 +3,7 @@
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/storage/Json.h"
 #include "scenes/ContentData.h"
+#include "support/HostileJson.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,52 @@ TEST(ContentData, MissingOrBrokenFilesFallBackToTheBuiltInContent) {
     const std::string pickupFile = (dir.path() / ContentData::kPickupLevelsFile).string();
     EXPECT_TRUE(ErrorWithAll(log, {pickupFile, "pickupLevels[1] (level 2)", "must hold 2 to 20 entries, not 1"}));
     EXPECT_TRUE(ErrorWithAll(log, {pickupFile, "built-in pick-up levels"}));
+
+    // A file past the size bound is not read, however good its content.
+    Json changed = ShippedJson(ContentData::kLevelsFile);
+    changed["levels"][0]["winReward"] = 777;
+    dir.Write(ContentData::kLevelsFile, changed.dump() + std::string(ContentData::kMaxFileBytes, ' '));
+    log.Clear();
+    EXPECT_EQ(ContentData::LoadLevels(dir.path() / ContentData::kLevelsFile), ContentData::BuiltIn().levels);
+    EXPECT_TRUE(ErrorWithAll(log, {levels, "more than 1048576 bytes"}));
+    EXPECT_TRUE(ErrorWithAll(log, {levels, "built-in levels"}));
+}
+
+// A content file that would break the parser is refused like any bad file, whichever reader meets it.
+TEST(ContentData, HostileDocumentsAreRefusedWithTheReason) {
+    using namespace testing_support;
+    const struct {
+        std::string text;
+        std::string reason;
+    } documents[] = {
+        {DeepArrays(60000), "nested deeper than 64 levels at line 1"},
+        {DeepObjects(engine::JsonLimits::kMaxDepth + 1), "nested deeper than 64 levels"},
+        {ManyMembers(engine::JsonLimits::kMaxMembers + 1), "more than 10000 members in one object"},
+        {R"({"levels": [], "levels": []})", "duplicate key \"levels\""},
+    };
+    const struct {
+        const char* name;
+        bool (*parses)(const std::string&);
+    } readers[] = {
+        {"vehicles",
+         [](const std::string& t) { return ContentData::ParseVehicles(t, "hostile.json").has_value(); }},
+        {"levels",
+         [](const std::string& t) { return ContentData::ParseLevels(t, "hostile.json").has_value(); }},
+        {"environments",
+         [](const std::string& t) { return ContentData::ParseEnvironments(t, "hostile.json").has_value(); }},
+        {"daily rewards",
+         [](const std::string& t) { return ContentData::ParseDailyRewards(t, "hostile.json").has_value(); }},
+        {"pick-up levels",
+         [](const std::string& t) { return ContentData::ParsePickupLevels(t, "hostile.json").has_value(); }},
+    };
+    for (const auto& reader : readers) {
+        for (const auto& d : documents) {
+            SCOPED_TRACE(std::string(reader.name) + ": " + d.reason);
+            LogCapture log;
+            EXPECT_FALSE(reader.parses(d.text));
+            EXPECT_TRUE(ErrorWithAll(log, {"hostile.json: not valid JSON: ", d.reason}));
+        }
+    }
 }
 
 TEST(ContentData, ContentFolderCanBeMovedByTheEnvironment) {
