@@ -441,6 +441,7 @@ void SettingsStore::Close() {
     path_.clear();
     lock_.reset();
     readOnly_ = false;
+    changedReadOnly_ = false;
     readOnlyReason_.clear();
     memoryOnly_ = false;
     notSavedWarned_ = false;
@@ -502,6 +503,7 @@ void SettingsStore::Put(const std::string& key, const T& value) {
     }
     if (!unreadableKeys_.empty()) unreadableKeys_.erase(key);
     // While failing, writes wait in the cache for the retry instead of hitting the disk each time.
+    changedReadOnly_ = changedReadOnly_ || readOnly_;
     if (db_ && !resyncPending_ && !readOnly_) WriteRow(it->first, it->second);
 }
 
@@ -521,6 +523,7 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
 void SettingsStore::DeleteKey(const std::string& key) {
     bool cached = cache_.erase(key) > 0;
     bool hidden = !unreadableKeys_.empty() && unreadableKeys_.erase(key) > 0;
+    changedReadOnly_ = changedReadOnly_ || (readOnly_ && (cached || hidden));
     if (!(cached || hidden) || !db_ || readOnly_) return;
     uncommittedDeletes_.push_back(key);
     if (!resyncPending_) DeleteRow(key);
@@ -529,6 +532,7 @@ void SettingsStore::DeleteKey(const std::string& key) {
 void SettingsStore::DeleteAll() {
     cache_.clear();
     unreadableKeys_.clear();
+    changedReadOnly_ = changedReadOnly_ || readOnly_;
     if (!db_ || readOnly_) return;
     uncommittedDeletes_.clear();
     uncommittedDeleteAll_ = true;
@@ -611,6 +615,7 @@ bool SettingsStore::Resync() {
 
 bool SettingsStore::Commit(bool durable) {
     if (readOnly_) {
+        if (!changedReadOnly_) return true;   // nothing to keep is nothing lost
         if (durable && !notSavedWarned_) {
             Log::Warning("Settings: not saved: " + path_.string() + " " + readOnlyReason_ +
                          ", so changes last until exit only");

@@ -66,7 +66,8 @@ public:
 
     // Commits pending writes at once; durable when it returns. True when every write so far is
     // in the file; false when it is not (the store runs from memory, or the commit failed and
-    // waits for a retry), so a caller can tell the player their change was not kept.
+    // waits for a retry, or the store is read-only and something changed), so a caller can tell
+    // the player their change was not kept.
     bool Save();
     void EndFrame();   // commits this frame's writes in one transaction
 
@@ -119,6 +120,7 @@ private:
     int busyTimeoutMs_ = 250;
     std::shared_ptr<DataDirLock> lock_;
     bool readOnly_ = false;
+    bool changedReadOnly_ = false;   // read-only, and the cache no longer matches the file
     std::string readOnlyReason_;
     bool memoryOnly_ = false;
     bool notSavedWarned_ = false;
