@@ -653,18 +653,26 @@ bool SettingsStore::Commit(bool durable) {
         Log::Info("Settings: changes that failed to save earlier are now saved");
     }
     if (!resyncPending_) writeErrorLogged_ = false;
-    // A checkpoint that cannot finish leaves the commit in the WAL, which is still the file.
-    if (durable) Checkpoint();
-    return true;
+    // A checkpoint kept from finishing by a reader leaves the commit in the WAL, which is still
+    // the file; one that fails to write has not made it durable.
+    return !durable || Checkpoint();
 }
 
-void SettingsStore::Checkpoint() {
+bool SettingsStore::Checkpoint() {
     // synchronous can't change inside a transaction, so Save() gets its durability here: a
     // checkpoint fsyncs the WAL, copies it into the database and fsyncs that too.
     int logFrames = 0;
     int copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
                                        &copied);
+    const int primary = rc & 0xff;
+    if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+        // A full disk takes the WAL's last pages but not the database's growth: what the commit
+        // wrote may not survive, so the caller must not tell the player it is kept.
+        Log::Error("Settings: Save could not write " + path_.string() + " to disk (" +
+                   Describe(db_.get(), rc) + "); the changes may not survive");
+        return false;
+    }
     if (rc != SQLITE_OK) {
         Log::Warning("Settings: Save could not flush " + path_.string() + " to disk (" +
                      Describe(db_.get(), rc) +
@@ -673,6 +681,7 @@ void SettingsStore::Checkpoint() {
         Log::Warning("Settings: another reader kept Save from flushing all of " + path_.string() +
                      "; the changes are committed but a power cut may undo them");
     }
+    return true;
 }
 
 bool SettingsStore::Save() { return Commit(true); }

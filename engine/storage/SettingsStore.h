@@ -103,7 +103,7 @@ private:
     bool DeleteRow(const std::string& key);
     bool Resync();
     bool Commit(bool durable);
-    void Checkpoint();
+    bool Checkpoint();
     void WriteFailed(const char* what, int rc);
     template <class T>
     void Put(const std::string& key, const T& value);
