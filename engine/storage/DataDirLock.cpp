@@ -81,12 +81,6 @@ std::shared_ptr<DataDirLock> DataDirLock::Take(const fs::path& folder, Refusal& 
     return lock;
 }
 
-bool DataDirLock::HeldHere(const fs::path& folder) {
-    std::lock_guard guard(g_mutex);
-    auto it = Registry().find(Key(folder));
-    return it != Registry().end() && !it->second.lock.expired() && it->second.owner == ::getpid();
-}
-
 DataDirLock::~DataDirLock() {
     std::lock_guard guard(g_mutex);
     auto it = Registry().find(folder_);

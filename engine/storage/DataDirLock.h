@@ -25,8 +25,6 @@ public:
     // Null, with the reason in `refusal`, when another process holds it or the lock file cannot
     // be written.
     static std::shared_ptr<DataDirLock> Take(const std::filesystem::path& folder, Refusal& refusal);
-    // Whether `folder` is held by this process right now.
-    static bool HeldHere(const std::filesystem::path& folder);
 
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;

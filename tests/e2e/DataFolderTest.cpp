@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -60,8 +61,10 @@ TEST_F(DataFolderTest, WhileAGameRunsOnlyReadersMayUseItsFolder) {
         {"save", "import", (dir / "other.json").string()},
         {"save", "restore", "Json.replaced"},
         {"--headless", "--scene", "MyGamePlay", "--seconds", "1"},
+        {"--scene", "MyGamePlay"},   // in a window, on the offscreen driver
         {"sim", "--seconds", "1"},
     };
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     for (const auto& args : writers) {
         const auto r = Busrun(args);
         EXPECT_EQ(r.status, 2) << args[1] << ": " << r.out << r.err;
@@ -69,6 +72,7 @@ TEST_F(DataFolderTest, WhileAGameRunsOnlyReadersMayUseItsFolder) {
         EXPECT_EQ(r.out.find("Imported"), std::string::npos) << args[1];
         EXPECT_EQ(r.out.find("Restored"), std::string::npos) << args[1];
     }
+    ::unsetenv("SDL_VIDEODRIVER");
 
     const auto shown = Busrun({"save", "show"});
     EXPECT_EQ(shown.status, 0) << shown.err;

@@ -76,10 +76,26 @@ public:
         if (pid_ > 0) ::kill(pid_, SIGTERM);
         return Wait();
     }
+    // Waits, but stops it after `seconds` (its status is then -1): a command that should have
+    // been refused at once must not hang the test.
+    Result WaitAtMost(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        int status = 0;
+        while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                Result r = Wait();
+                r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return r;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return Stop();
+    }
 
     static Result Run(const std::vector<std::string>& args, const std::filesystem::path& folder,
                       std::optional<uid_t> user = std::nullopt) {
-        return BusrunProcess(args, folder, user).Wait();
+        return BusrunProcess(args, folder, user).WaitAtMost(120);
     }
 
     // Who to run as for file permissions to bind: this user (`user` empty), or, when running as

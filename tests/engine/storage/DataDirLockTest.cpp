@@ -80,7 +80,6 @@ TEST_F(DataDirLockTest, OneProcessWritesAFolderAndSharesItsLockWithItself) {
         EXPECT_FALSE(other.held()) << "a second process is refused while this one holds it";
     }
     first.reset();
-    EXPECT_FALSE(DataDirLock::HeldHere(dir_));
 
     OtherProcess other(dir_);
     ASSERT_TRUE(other.held());
