@@ -265,6 +265,7 @@ SettingsStore::OpenResult SettingsStore::Connect(bool immutable, std::string& er
     std::string check;
     if (rc = RunOnce(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
     if (check != "ok") {
+        std::replace(check.begin(), check.end(), '\n', ' ');   // one log line
         error = "integrity check failed: " + check;
         return OpenResult::BadContent;
     }
@@ -320,6 +321,7 @@ struct SettingsStore::Salvage {
     std::map<std::string, Value> rows;
     std::vector<std::string> invalid;   // rows read whose value made no sense
     bool complete = false;              // every row was reached
+    std::string gapFrom, gapTo;         // the last keys read from each end, around what was not
 };
 
 // Every row a damaged file still gives up. A scan stops at the first page it cannot read, so the
@@ -327,8 +329,11 @@ struct SettingsStore::Salvage {
 SettingsStore::Salvage SettingsStore::ReadWhatCanBeRead() {
     Salvage found;
     if (!db_) return found;
-    for (const char* sql : {"SELECT key, type, value FROM settings ORDER BY key",
-                            "SELECT key, type, value FROM settings ORDER BY key DESC"}) {
+    const std::pair<const char*, std::string*> scans[] = {
+        {"SELECT key, type, value FROM settings ORDER BY key", &found.gapFrom},
+        {"SELECT key, type, value FROM settings ORDER BY key DESC", &found.gapTo},
+    };
+    for (const auto& [sql, reached] : scans) {
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
             sqlite3_finalize(raw);
@@ -338,6 +343,7 @@ SettingsStore::Salvage SettingsStore::ReadWhatCanBeRead() {
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             std::string key = ColumnText(raw, 0);
+            *reached = key;
             if (std::optional<Value> value = Decode(raw)) found.rows.insert_or_assign(std::move(key), std::move(*value));
             else if (std::find(found.invalid.begin(), found.invalid.end(), key) == found.invalid.end())
                 found.invalid.push_back(std::move(key));
@@ -357,7 +363,12 @@ SettingsStore::OpenResult SettingsStore::Recover(std::string& error) {
     unreadableKeys_.clear();
     const std::string damage = error;
     const std::string recovered = std::to_string(found.rows.size()) + (found.rows.size() == 1 ? " setting" : " settings");
-    std::string lost = found.complete ? std::string() : "; whatever else it held could not be read";
+    std::string lost;
+    if (!found.complete) {
+        lost = "; whatever else it held could not be read";
+        if (!found.gapFrom.empty() && !found.gapTo.empty())
+            lost += " (the keys sorting between \"" + found.gapFrom + "\" and \"" + found.gapTo + "\")";
+    }
     if (!found.invalid.empty()) {
         lost += "; rows with values that make no sense were not taken:";
         for (const auto& key : found.invalid) lost += " \"" + key + "\"";
