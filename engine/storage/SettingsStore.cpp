@@ -153,7 +153,8 @@ bool SettingsStore::Open(const fs::path& dbFile, Access access) {
     }
     if (zeroLength && cache_.empty()) {
         Log::Warning("Settings: " + path_.string() +
-                     " was empty (0 bytes), so there were no settings or progress to read; starting from the defaults");
+                     " was empty (0 bytes), so there were no settings or progress to read; "
+                     "starting from the defaults");
     }
     return true;
 }
@@ -344,7 +345,8 @@ SettingsStore::Salvage SettingsStore::ReadWhatCanBeRead() {
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             std::string key = ColumnText(raw, 0);
             *reached = key;
-            if (std::optional<Value> value = Decode(raw)) found.rows.insert_or_assign(std::move(key), std::move(*value));
+            if (std::optional<Value> value = Decode(raw))
+                found.rows.insert_or_assign(std::move(key), std::move(*value));
             else if (std::find(found.invalid.begin(), found.invalid.end(), key) == found.invalid.end())
                 found.invalid.push_back(std::move(key));
         }
@@ -362,7 +364,8 @@ SettingsStore::OpenResult SettingsStore::Recover(std::string& error) {
     cache_.clear();
     unreadableKeys_.clear();
     const std::string damage = error;
-    const std::string recovered = std::to_string(found.rows.size()) + (found.rows.size() == 1 ? " setting" : " settings");
+    const std::string recovered =
+        std::to_string(found.rows.size()) + (found.rows.size() == 1 ? " setting" : " settings");
     std::string lost;
     if (!found.complete) {
         lost = "; whatever else it held could not be read";

@@ -53,7 +53,8 @@ protected:
 TEST_F(DataFolderTest, WhileAGameRunsOnlyReadersMayUseItsFolder) {
     Import(1234);
     WriteBytes(dir / "other.json", R"({"Coins": 9})");
-    BusrunProcess game({"--data-dir", data.string(), "--headless", "--scene", "MyGamePlay", "--seconds", "86400"}, dir);
+    BusrunProcess game({"--data-dir", data.string(), "--headless", "--scene", "MyGamePlay", "--seconds", "86400"},
+                       dir);
     ASSERT_TRUE(game.WaitForOutput("Scene loaded: MyGamePlay", 30)) << game.Out();
     const std::string inUse = "is in use by another busrun (pid " + std::to_string(game.pid()) + ")";
 
@@ -109,9 +110,11 @@ TEST_F(DataFolderTest, AReadOnlyStoreIsReadButNeverWritten) {
         EXPECT_EQ(exported.status, 0) << exported.err;
         EXPECT_NE(ReadBytes(dir / "out" / "p.json").find("\"Coins\": 77,"), std::string::npos);
 
-        for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-                 {{"save", "import", (dir / "import.json").string()}, "busrun save import: cannot write the settings store"},
-                 {{"--headless", "--scene", "MyGamePlay", "--seconds", "1"}, "busrun: cannot write the settings store"}}) {
+        const std::vector<std::pair<std::vector<std::string>, std::string>> writers = {
+            {{"save", "import", (dir / "import.json").string()}, "busrun save import: cannot write the settings store"},
+            {{"--headless", "--scene", "MyGamePlay", "--seconds", "1"}, "busrun: cannot write the settings store"},
+        };
+        for (const auto& [args, message] : writers) {
             const auto r = Busrun(args);
             EXPECT_EQ(r.status, 2) << args[0] << ": " << r.out << r.err;
             EXPECT_NE(r.err.find(message), std::string::npos) << r.err;

@@ -55,9 +55,8 @@ private:
     }
     static int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
         sqlite3_int64 size = 0;
-        if (full_ && reinterpret_cast<File*>(f)->database && Real(f)->pMethods->xFileSize(Real(f), &size) == SQLITE_OK &&
-            at + n > size)
-            return SQLITE_FULL;
+        const bool grows = Real(f)->pMethods->xFileSize(Real(f), &size) == SQLITE_OK && at + n > size;
+        if (full_ && reinterpret_cast<File*>(f)->database && grows) return SQLITE_FULL;
         return Real(f)->pMethods->xWrite(Real(f), p, n, at);
     }
     static int Truncate(sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); }

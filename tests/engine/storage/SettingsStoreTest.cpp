@@ -437,7 +437,8 @@ TEST_F(SettingsStoreTest, ADamagedFileGivesUpEveryRowItStillHolds) {
             EXPECT_LT(store.KeyCount(), 150u);
             EXPECT_TRUE(store.HasKey("key1000"));
             EXPECT_TRUE(store.HasKey("key1299")) << "rows past the damage are read from the other end";
-            EXPECT_TRUE(log.HasContaining("whatever else it held could not be read (the keys sorting between \"key1"));
+            EXPECT_TRUE(
+                log.HasContaining("whatever else it held could not be read (the keys sorting between \"key1"));
         }
         EXPECT_EQ(store.GetString("key1000"), std::string(200, 'v'));
         const auto aside = AsideFiles();
