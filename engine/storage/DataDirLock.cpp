@@ -75,7 +75,7 @@ std::shared_ptr<DataDirLock> DataDirLock::Take(const fs::path& folder, Refusal& 
     }
     // For a person looking at the folder; the lock itself is what counts, so a failure is ignored.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) < 0) refusal.why.clear();
+    [[maybe_unused]] const bool noted = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) >= 0;
     std::shared_ptr<DataDirLock> lock(new DataDirLock(key, fd));
     Registry()[key] = {lock, ::getpid()};
     return lock;
