@@ -1,6 +1,7 @@
 #include "app/Cli.h"
 
 #include "app/ClickScript.h"
+#include "app/DataFolderClaim.h"
 #include "app/RunChoices.h"
 #include "app/SaveCommands.h"
 #include "app/ScreenshotCommand.h"
@@ -40,12 +41,26 @@ std::string KnownScenes() {
     return list.empty() ? "none yet" : list;
 }
 
-// Runs one of the save commands on a headless engine over the chosen data folder.
+// Runs one of the save commands on a headless engine over the chosen data folder. A command
+// that writes holds the folder or is refused (2); one that reads goes on without it, reading the
+// store as it is, and says so when another process is writing there.
 template <class F>
-int WithEngine(const std::filesystem::path& dataDir, std::uint32_t seed, F&& body) {
+int WithEngine(const std::filesystem::path& dataDir, std::uint32_t seed, bool writes, const char* command,
+               std::ostream& err, F&& body) {
+    const std::string who = std::string("busrun save ") + command;
+    std::shared_ptr<engine::DataDirLock> lock;
+    std::string busyNote;
+    if (writes) {
+        lock = ClaimDataFolder(dataDir, who, err);
+        if (!lock) return 2;
+    } else {
+        lock = ClaimDataFolderToRead(dataDir, busyNote);
+        if (!busyNote.empty()) err << who << ": " << busyNote << "; reading the progress as it last saved it\n";
+    }
     engine::HeadlessDesc desc;
     desc.seed = seed;
-    desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : dataDir;
+    desc.dataDir = DataFolderFor(dataDir);
+    desc.readOnlyStore = !lock;
     engine::HeadlessRunner runner(desc);
     return body();
 }
@@ -188,8 +203,10 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     } restoreConsole;
     engine::Log::SetConsoleLevel(verbose ? engine::LogLevel::Info : std::max(restoreConsole.before, engine::LogLevel::Warning));
 
-    // The engine makes the folder when it starts; a command refused before then leaves none.
-    if (!dataDir.empty()) {
+    // The engine makes the folder when it starts; a command refused before then leaves none. A
+    // folder already there may be read-only: reading commands still read it, writing ones say why not.
+    std::error_code folderError;
+    if (!dataDir.empty() && !std::filesystem::is_directory(dataDir, folderError)) {
         if (std::string problem = FolderProblem(dataDir); !problem.empty()) {
             err << "busrun: cannot use data folder '" << dataDir << "': " << problem << "\n";
             return 2;
@@ -207,11 +224,12 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
 
     if (*save) {
         std::filesystem::path dir = dataDir;
-        if (*show) return WithEngine(dir, seed, [&] { return SaveShow(out, err); });
-        if (*exp) return WithEngine(dir, seed, [&] { return SaveExport(exportFile, out, err); });
-        if (*imp) return WithEngine(dir, seed, [&] { return SaveImport(importFile, out, err); });
-        if (*backups) return WithEngine(dir, seed, [&] { return SaveBackups(out, err); });
-        if (*restore) return WithEngine(dir, seed, [&] { return SaveRestore(restoreName, out, err); });
+        if (*show) return WithEngine(dir, seed, false, "show", err, [&] { return SaveShow(out, err); });
+        if (*exp) return WithEngine(dir, seed, false, "export", err, [&] { return SaveExport(exportFile, out, err); });
+        if (*imp) return WithEngine(dir, seed, true, "import", err, [&] { return SaveImport(importFile, out, err); });
+        if (*backups) return WithEngine(dir, seed, false, "backups", err, [&] { return SaveBackups(out, err); });
+        if (*restore)
+            return WithEngine(dir, seed, true, "restore", err, [&] { return SaveRestore(restoreName, out, err); });
         return 2;
     }
 
@@ -275,10 +293,13 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
         win.timings = timings;
         return RunWindowed(win, out, err);
     }
+    // The run writes progress: a second game on the same folder would undo the first one's.
+    const std::shared_ptr<engine::DataDirLock> lock = ClaimDataFolder(dataDir, "busrun", err);
+    if (!lock) return 2;
     engine::HeadlessDesc desc;
     desc.seed = seedGiven ? seed : 1;
     desc.printTimings = timings;
-    desc.dataDir = dataDir.empty() ? engine::DataDir::Path() : std::filesystem::path(dataDir);
+    desc.dataDir = DataFolderFor(dataDir);
     desc.logFile = true;
     engine::HeadlessRunner runner(desc);
     // The run can be followed without a window: every scene it enters and every press.

@@ -56,13 +56,19 @@ std::string ExportTargetProblem(const fs::path& file) {
 }
 
 int StoreNotWritable(const char* command, std::ostream& err) {
-    err << "busrun save " << command << ": cannot write the settings store "
-        << engine::Prefs::Store().path().string() << "; the saved progress is unchanged\n";
+    const engine::SettingsStore& store = engine::Prefs::Store();
+    err << "busrun save " << command << ": cannot write the settings store " << store.path().string()
+        << (store.IsReadOnly() ? ": it " + store.readOnlyReason() : std::string())
+        << "; the saved progress is unchanged\n";
     return 2;
 }
 
-// A store that could not even be opened is refused before the load, which would only fail too.
-bool StoreCanKeep() { return !engine::Prefs::Store().IsMemoryOnly(); }
+// A store that could not even be opened, or only for reading, is refused before the load, which
+// would only fail too.
+bool StoreCanKeep() {
+    const engine::SettingsStore& store = engine::Prefs::Store();
+    return !store.IsMemoryOnly() && !store.IsReadOnly();
+}
 
 // Whether `text`, read from `shown`, may become the progress: it checks out as an import and the
 // store can keep it. 0 with the parsed `record`, or 2 after one message.

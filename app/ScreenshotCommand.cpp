@@ -2,6 +2,7 @@
 
 #include "app/ClickScript.h"
 #include "app/Cli.h"
+#include "app/DataFolderClaim.h"
 #include "app/RunChoices.h"
 #include "app/WindowedGame.h"
 #include "engine/runtime/WindowedRunner.h"
@@ -130,6 +131,8 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
 
     std::filesystem::path dataDir = options.dataDir;
     const bool ownsDataDir = dataDir.empty();
+    std::shared_ptr<engine::DataDirLock> lock;
+    if (!ownsDataDir && !(lock = ClaimDataFolder(dataDir, "busrun screenshot", err))) return 2;
     if (ownsDataDir) {
         try {
             dataDir = engine::DataDir::MakeTemp("busrun-shot-");

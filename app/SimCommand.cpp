@@ -1,6 +1,7 @@
 #include "app/SimCommand.h"
 
 #include "app/Autopilot.h"
+#include "app/DataFolderClaim.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -294,6 +295,9 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
+    // A run on the player's folder writes progress there; a fresh folder is the run's own.
+    std::shared_ptr<engine::DataDirLock> lock;
+    if (!options.dataDir.empty() && !(lock = ClaimDataFolder(options.dataDir, "busrun sim", err))) return 2;
     engine::HeadlessDesc desc;
     desc.seed = options.seed;
     desc.dataDir = options.dataDir;   // empty: fresh temporary folder

@@ -1,6 +1,7 @@
 #include "app/WindowedGame.h"
 
 #include "app/AppIcon.h"
+#include "app/DataFolderClaim.h"
 #include "app/ScreenshotCommand.h"
 #include "engine/runtime/Window.h"
 #include "engine/runtime/WindowedRunner.h"
@@ -68,6 +69,10 @@ int RunWindowed(const WindowedOptions& options, std::ostream& out, std::ostream&
                "  Take a picture without a display: busrun screenshot --out FILE.png\n";
         return 2;
     }
+
+    // The game writes progress as it goes: a second one on the same folder would undo the first's.
+    const std::shared_ptr<engine::DataDirLock> lock = ClaimDataFolder(options.dataDir, "busrun", err);
+    if (!lock) return 2;
 
     engine::WindowedDesc desc;
     desc.window.width = width;

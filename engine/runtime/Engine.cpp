@@ -39,7 +39,8 @@ Engine::Engine(const EngineDesc& desc) : desc_(desc) {
     if (!desc_.dataDir.empty()) DataDir::SetOverride(desc_.dataDir);
     if (desc_.logFile) logFile_ = std::make_unique<LogFile>(DataDir::Path());
     settings_ = std::make_unique<SettingsStore>();
-    settings_->Open(DataDir::Path() / SettingsStore::kFileName);
+    settings_->Open(DataDir::Path() / SettingsStore::kFileName,
+                    desc_.readOnlyStore ? SettingsStore::Access::ReadOnly : SettingsStore::Access::ReadWrite);
     Prefs::Attach(settings_.get());
     InputSystem::Instance().bindings.Load();   // the player's keys, as the settings keep them
     audio_ = std::make_unique<NullAudio>();

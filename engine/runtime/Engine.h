@@ -21,6 +21,7 @@ struct EngineDesc {
     std::filesystem::path dataDir;          // empty: DataDir's usual place
     bool printTimings = false;              // per-step cost of each frame on stderr
     bool logFile = false;                   // every log line also into the data folder's busrun.log
+    bool readOnlyStore = false;             // read the settings store, never write it (reading commands)
 };
 
 // Owns the world, the backends and the settings store, and runs frames.

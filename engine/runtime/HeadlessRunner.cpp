@@ -22,6 +22,7 @@ HeadlessRunner::HeadlessRunner(const HeadlessDesc& desc) : desc_(desc) {
     e.dataDir = dataDir_;
     e.printTimings = desc_.printTimings;
     e.logFile = desc_.logFile;
+    e.readOnlyStore = desc_.readOnlyStore;
     engine_ = std::make_unique<Engine>(e);
 }
 

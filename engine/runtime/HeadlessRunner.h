@@ -16,6 +16,7 @@ struct HeadlessDesc {
     std::filesystem::path dataDir;         // empty: a fresh temporary folder, removed afterwards
     bool printTimings = false;
     bool logFile = false;                  // the log also into the data folder (see EngineDesc)
+    bool readOnlyStore = false;            // see EngineDesc
 };
 
 // The engine with null backends and a virtual clock, for tests, benchmarks and the simulator.

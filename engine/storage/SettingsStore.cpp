@@ -1,13 +1,17 @@
 #include "engine/storage/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/DataDirLock.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <type_traits>
@@ -80,6 +84,24 @@ int RunOnce(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A file name as an SQLite URI path: only what the URI syntax gives a meaning is escaped.
+std::string UriPath(const fs::path& file) {
+    std::string out = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool Writable(const fs::path& path) { return ::access(path.c_str(), W_OK) == 0; }
+
 fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
     fs::path result = file;
     result += suffix;
@@ -98,29 +120,28 @@ SettingsStore::SettingsStore() = default;
 
 SettingsStore::~SettingsStore() { Close(); }
 
-bool SettingsStore::Open(const fs::path& dbFile) {
+bool SettingsStore::Open(const fs::path& dbFile, Access access) {
     Close();
     path_ = dbFile;
+    std::error_code ec;
+    const bool exists = fs::exists(dbFile, ec);
+    const bool zeroLength = exists && fs::is_regular_file(dbFile, ec) && fs::file_size(dbFile, ec) == 0;
+    if (access == Access::ReadOnly) {
+        readOnly_ = true;
+        readOnlyReason_ = "is opened for reading only";
+    } else {
+        ClaimFolder();
+    }
+    if (readOnly_ && !exists) {
+        // Nothing to read, and nothing may be made: the defaults are all there is.
+        memoryOnly_ = true;
+        Log::Info("Settings: there is no " + path_.string() + " to read (it " + readOnlyReason_ +
+                  "); using the defaults");
+        return false;
+    }
     std::string error;
     OpenResult result = TryOpen(error);
-    if (result == OpenResult::BadContent) {
-        CloseConnection();
-        cache_.clear();
-        unreadableKeys_.clear();
-        fs::path movedTo;
-        std::string moveError;
-        if (MoveAside(movedTo, moveError)) {
-            Log::Error("Settings: " + path_.string() + " is not a readable settings database (" +
-                       error + "); moved it to " + movedTo.string() +
-                       " and starting with empty settings");
-            result = TryOpen(error);
-        } else {
-            Log::Error("Settings: " + path_.string() + " is not a readable settings database (" +
-                       error + ") and could not be moved aside (" + moveError + ")");
-            error = "left the unreadable file untouched";
-            result = OpenResult::Failed;
-        }
-    }
+    if (result == OpenResult::BadContent) result = Recover(error);
     if (result != OpenResult::Ok) {
         CloseConnection();
         cache_.clear();
@@ -130,50 +151,71 @@ bool SettingsStore::Open(const fs::path& dbFile) {
                    "); settings are kept in memory for this session only");
         return false;
     }
+    if (zeroLength && cache_.empty()) {
+        Log::Warning("Settings: " + path_.string() +
+                     " was empty (0 bytes), so there were no settings or progress to read; "
+                     "starting from the defaults");
+    }
     return true;
 }
 
+void SettingsStore::ClaimFolder() {
+    const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;   // the open fails on its own, with its own words
+    DataDirLock::Refusal refusal;
+    lock_ = DataDirLock::Take(folder, refusal);
+    if (!lock_) {
+        readOnlyReason_ = refusal.busy ? "is in a data folder " + refusal.why
+                                       : "is in a data folder that cannot be written (" + refusal.why + ")";
+    } else if (!Writable(folder)) {
+        readOnlyReason_ = "is in a data folder that cannot be written";
+    } else if (fs::exists(path_, ec) && !Writable(path_)) {
+        readOnlyReason_ = "is read-only";
+    } else {
+        return;
+    }
+    lock_.reset();
+    readOnly_ = true;
+    Log::Error("Settings: " + path_.string() + " " + readOnlyReason_ +
+               "; its settings are read, and changes this session last until exit only");
+}
+
 SettingsStore::OpenResult SettingsStore::TryOpen(std::string& error) {
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    db_.reset(raw);
-    auto fail = [&](int code) {
-        error = Describe(db_.get(), code);
-        return IsBadContent(code) ? OpenResult::BadContent : OpenResult::Failed;
-    };
-    if (rc != SQLITE_OK) return fail(rc);
+    OpenResult result = Connect(false, error);
+    // A read-only folder may not take the shared-memory file a WAL reader needs; nobody can be
+    // writing there, so the file alone is the whole truth.
+    if (result == OpenResult::Failed && readOnly_) {
+        CloseConnection();
+        result = Connect(true, error);
+    }
+    if (result == OpenResult::Failed && !readOnly_ && db_ && sqlite3_db_readonly(db_.get(), "main") == 1) {
+        // Writable by the look of it, yet SQLite may not write it (a read-only mount, say).
+        CloseConnection();
+        lock_.reset();
+        readOnly_ = true;
+        readOnlyReason_ = "is read-only";
+        Log::Error("Settings: " + path_.string() + " " + readOnlyReason_ +
+                   "; its settings are read, and changes this session last until exit only");
+        return TryOpen(error);
+    }
+    if (result != OpenResult::Ok) return result;
     sqlite3* db = db_.get();
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs_);
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        error = "the file is read-only";
-        return OpenResult::Failed;
-    }
-
-    std::string mode;
-    if (rc = RunOnce(db, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return fail(rc);
-    if (mode != "wal") {
-        Log::Warning("Settings: " + path_.string() + " cannot use a WAL journal (got \"" + mode +
-                     "\"); commits stay atomic but cost more");
-    }
-    // NORMAL in WAL mode: commits are atomic and survive a crash of the game; only a power cut
-    // can roll back the last ones, which Save() covers with a checkpoint.
-    if (rc = RunOnce(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return fail(rc);
-    std::string check;
-    if (rc = RunOnce(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
-    if (check != "ok") {
-        error = "integrity check failed: " + check;
-        return OpenResult::BadContent;
-    }
-
+    int rc;
     // A plain SQL error here means the file holds some other schema: not ours to write into.
     auto failSchema = [&](int code) {
         error = Describe(db, code);
         return (code & 0xff) == SQLITE_ERROR || IsBadContent(code) ? OpenResult::BadContent
                                                                    : OpenResult::Failed;
     };
-    if (rc = RunOnce(db, kSchema); rc != SQLITE_OK) return failSchema(rc);
+    if (!readOnly_) {
+        if (rc = RunOnce(db, kSchema); rc != SQLITE_OK) return failSchema(rc);
+    } else {
+        std::string table;
+        if (rc = RunOnce(db, "SELECT name FROM sqlite_schema WHERE name = 'settings'", &table); rc != SQLITE_OK)
+            return failSchema(rc);
+        if (table.empty()) return OpenResult::Ok;   // nothing ever stored: only the defaults to read
+    }
     const std::pair<Statement*, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
@@ -192,35 +234,75 @@ SettingsStore::OpenResult SettingsStore::TryOpen(std::string& error) {
     return LoadAll(error);
 }
 
+SettingsStore::OpenResult SettingsStore::Connect(bool immutable, std::string& error) {
+    sqlite3* raw = nullptr;
+    const int flags = readOnly_ ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const std::string name = readOnly_ ? UriPath(path_) + (immutable ? "?immutable=1" : "") : path_.string();
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    db_.reset(raw);
+    auto fail = [&](int code) {
+        error = Describe(db_.get(), code);
+        return IsBadContent(code) ? OpenResult::BadContent : OpenResult::Failed;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3* db = db_.get();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
+    if (!readOnly_) {
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            error = "the file is read-only";
+            return OpenResult::Failed;
+        }
+        std::string mode;
+        if (rc = RunOnce(db, "PRAGMA journal_mode=WAL", &mode); rc != SQLITE_OK) return fail(rc);
+        if (mode != "wal") {
+            Log::Warning("Settings: " + path_.string() + " cannot use a WAL journal (got \"" + mode +
+                         "\"); commits stay atomic but cost more");
+        }
+        // NORMAL in WAL mode: commits are atomic and survive a crash of the game; only a power cut
+        // can roll back the last ones, which Save() covers with a checkpoint.
+        if (rc = RunOnce(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return fail(rc);
+    }
+    std::string check;
+    if (rc = RunOnce(db, "PRAGMA quick_check", &check); rc != SQLITE_OK) return fail(rc);
+    if (check != "ok") {
+        std::replace(check.begin(), check.end(), '\n', ' ');   // one log line
+        error = "integrity check failed: " + check;
+        return OpenResult::BadContent;
+    }
+    return OpenResult::Ok;
+}
+
+// A row's value as the cache holds it; none when its type column or value makes no sense.
+std::optional<SettingsStore::Value> SettingsStore::Decode(sqlite3_stmt* row) {
+    const int storedAs = sqlite3_column_type(row, 2);
+    if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return std::nullopt;
+    switch (static_cast<ValueType>(sqlite3_column_int64(row, 1))) {
+    case ValueType::Int:
+        if (storedAs == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(row, 2);
+            if (v >= INT_MIN && v <= INT_MAX) return Value(static_cast<int>(v));
+        }
+        break;
+    case ValueType::Float:
+        if (storedAs == SQLITE_FLOAT || storedAs == SQLITE_INTEGER) {
+            double v = sqlite3_column_double(row, 2);
+            if (std::isfinite(v) && std::fabs(v) <= FLT_MAX) return Value(static_cast<float>(v));
+        }
+        break;
+    case ValueType::String:
+        if (storedAs == SQLITE_TEXT) return Value(ColumnText(row, 2));
+        break;
+    }
+    return std::nullopt;
+}
+
 SettingsStore::OpenResult SettingsStore::LoadAll(std::string& error) {
     sqlite3_stmt* select = selectAll_.get();
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         std::string key = ColumnText(select, 0);
-        std::optional<Value> value;
-        int storedAs = sqlite3_column_type(select, 2);
-        if (sqlite3_column_type(select, 1) == SQLITE_INTEGER) {
-            switch (static_cast<ValueType>(sqlite3_column_int64(select, 1))) {
-            case ValueType::Int:
-                if (storedAs == SQLITE_INTEGER) {
-                    sqlite3_int64 v = sqlite3_column_int64(select, 2);
-                    if (v >= INT_MIN && v <= INT_MAX) value.emplace(static_cast<int>(v));
-                }
-                break;
-            case ValueType::Float:
-                if (storedAs == SQLITE_FLOAT || storedAs == SQLITE_INTEGER) {
-                    double v = sqlite3_column_double(select, 2);
-                    if (std::isfinite(v) && std::fabs(v) <= FLT_MAX) {
-                        value.emplace(static_cast<float>(v));
-                    }
-                }
-                break;
-            case ValueType::String:
-                if (storedAs == SQLITE_TEXT) value.emplace(ColumnText(select, 2));
-                break;
-            }
-        }
-        if (value) {
+        if (std::optional<Value> value = Decode(select)) {
             cache_.insert_or_assign(std::move(key), std::move(*value));
         } else {
             Log::Warning("Settings: the stored value of \"" + key + "\" in " + path_.string() +
@@ -233,6 +315,99 @@ SettingsStore::OpenResult SettingsStore::LoadAll(std::string& error) {
         error = Describe(db_.get(), rc);
         return IsBadContent(rc) ? OpenResult::BadContent : OpenResult::Failed;
     }
+    return OpenResult::Ok;
+}
+
+struct SettingsStore::Salvage {
+    std::map<std::string, Value> rows;
+    std::vector<std::string> invalid;   // rows read whose value made no sense
+    bool complete = false;              // every row was reached
+    std::string gapFrom, gapTo;         // the last keys read from each end, around what was not
+};
+
+// Every row a damaged file still gives up. A scan stops at the first page it cannot read, so the
+// keys are read from both ends: only the rows on the damaged pages themselves are lost.
+SettingsStore::Salvage SettingsStore::ReadWhatCanBeRead() {
+    Salvage found;
+    if (!db_) return found;
+    const std::pair<const char*, std::string*> scans[] = {
+        {"SELECT key, type, value FROM settings ORDER BY key", &found.gapFrom},
+        {"SELECT key, type, value FROM settings ORDER BY key DESC", &found.gapTo},
+    };
+    for (const auto& [sql, reached] : scans) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(raw);
+            return found;   // no settings table to read at all
+        }
+        Statement scan(raw);
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+            std::string key = ColumnText(raw, 0);
+            *reached = key;
+            if (std::optional<Value> value = Decode(raw))
+                found.rows.insert_or_assign(std::move(key), std::move(*value));
+            else if (std::find(found.invalid.begin(), found.invalid.end(), key) == found.invalid.end())
+                found.invalid.push_back(std::move(key));
+        }
+        if (rc == SQLITE_DONE) {
+            found.complete = true;
+            break;
+        }
+    }
+    return found;
+}
+
+SettingsStore::OpenResult SettingsStore::Recover(std::string& error) {
+    Salvage found = ReadWhatCanBeRead();
+    CloseConnection();
+    cache_.clear();
+    unreadableKeys_.clear();
+    const std::string damage = error;
+    const std::string recovered =
+        std::to_string(found.rows.size()) + (found.rows.size() == 1 ? " setting" : " settings");
+    std::string lost;
+    if (!found.complete) {
+        lost = "; whatever else it held could not be read";
+        if (!found.gapFrom.empty() && !found.gapTo.empty())
+            lost += " (the keys sorting between \"" + found.gapFrom + "\" and \"" + found.gapTo + "\")";
+    }
+    if (!found.invalid.empty()) {
+        lost += "; rows with values that make no sense were not taken:";
+        for (const auto& key : found.invalid) lost += " \"" + key + "\"";
+    }
+    if (readOnly_) {
+        // Not ours to move or mend: what can be read is used for this session.
+        if (found.rows.empty()) return OpenResult::Failed;
+        cache_.insert(found.rows.begin(), found.rows.end());
+        memoryOnly_ = true;
+        Log::Error("Settings: " + path_.string() + " is damaged (" + damage + "); read " + recovered +
+                   " from it and left it as it is" + lost);
+        return OpenResult::Ok;
+    }
+    fs::path movedTo;
+    std::string moveError;
+    if (!MoveAside(movedTo, moveError)) {
+        Log::Error("Settings: " + path_.string() + " is not a readable settings database (" + damage +
+                   ") and could not be moved aside (" + moveError + ")");
+        error = "left the unreadable file untouched";
+        return OpenResult::Failed;
+    }
+    if (found.rows.empty()) {
+        Log::Error("Settings: " + path_.string() + " is not a readable settings database (" + damage +
+                   "); moved it to " + movedTo.string() + " and starting with empty settings");
+        return TryOpen(error);
+    }
+    if (OpenResult result = TryOpen(error); result != OpenResult::Ok) return result;
+    for (auto& [key, value] : found.rows) {
+        auto it = cache_.insert_or_assign(key, std::move(value)).first;
+        WriteRow(it->first, it->second);
+    }
+    const bool kept = Commit(true);
+    Log::Error("Settings: " + path_.string() + " is damaged (" + damage + "); recovered " + recovered +
+               (found.complete ? " (all it held)" : "") + " into a new store" + lost +
+               ". The damaged file is kept as " + movedTo.string() +
+               (kept ? "" : "; the recovered settings are not yet written and will be retried"));
     return OpenResult::Ok;
 }
 
@@ -278,6 +453,10 @@ void SettingsStore::Close() {
     unreadableKeys_.clear();
     typeWarned_.clear();
     path_.clear();
+    lock_.reset();
+    readOnly_ = false;
+    changedReadOnly_ = false;
+    readOnlyReason_.clear();
     memoryOnly_ = false;
     notSavedWarned_ = false;
     resyncPending_ = false;
@@ -338,7 +517,8 @@ void SettingsStore::Put(const std::string& key, const T& value) {
     }
     if (!unreadableKeys_.empty()) unreadableKeys_.erase(key);
     // While failing, writes wait in the cache for the retry instead of hitting the disk each time.
-    if (db_ && !resyncPending_) WriteRow(it->first, it->second);
+    changedReadOnly_ = changedReadOnly_ || readOnly_;
+    if (db_ && !resyncPending_ && !readOnly_) WriteRow(it->first, it->second);
 }
 
 void SettingsStore::SetInt(const std::string& key, int value) { Put(key, value); }
@@ -357,7 +537,8 @@ void SettingsStore::SetString(const std::string& key, const std::string& value) 
 void SettingsStore::DeleteKey(const std::string& key) {
     bool cached = cache_.erase(key) > 0;
     bool hidden = !unreadableKeys_.empty() && unreadableKeys_.erase(key) > 0;
-    if (!(cached || hidden) || !db_) return;
+    changedReadOnly_ = changedReadOnly_ || (readOnly_ && (cached || hidden));
+    if (!(cached || hidden) || !db_ || readOnly_) return;
     uncommittedDeletes_.push_back(key);
     if (!resyncPending_) DeleteRow(key);
 }
@@ -365,7 +546,8 @@ void SettingsStore::DeleteKey(const std::string& key) {
 void SettingsStore::DeleteAll() {
     cache_.clear();
     unreadableKeys_.clear();
-    if (!db_) return;
+    changedReadOnly_ = changedReadOnly_ || readOnly_;
+    if (!db_ || readOnly_) return;
     uncommittedDeletes_.clear();
     uncommittedDeleteAll_ = true;
     if (resyncPending_ || !BeginIfNeeded()) return;
@@ -446,6 +628,15 @@ bool SettingsStore::Resync() {
 }
 
 bool SettingsStore::Commit(bool durable) {
+    if (readOnly_) {
+        if (!changedReadOnly_) return true;   // nothing to keep is nothing lost
+        if (durable && !notSavedWarned_) {
+            Log::Warning("Settings: not saved: " + path_.string() + " " + readOnlyReason_ +
+                         ", so changes last until exit only");
+            notSavedWarned_ = true;
+        }
+        return false;
+    }
     if (!db_) {
         if (durable && !notSavedWarned_) {
             Log::Warning(memoryOnly_ ? "Settings: not saved: " + path_.string() +
@@ -476,18 +667,26 @@ bool SettingsStore::Commit(bool durable) {
         Log::Info("Settings: changes that failed to save earlier are now saved");
     }
     if (!resyncPending_) writeErrorLogged_ = false;
-    // A checkpoint that cannot finish leaves the commit in the WAL, which is still the file.
-    if (durable) Checkpoint();
-    return true;
+    // A checkpoint kept from finishing by a reader leaves the commit in the WAL, which is still
+    // the file; one that fails to write has not made it durable.
+    return !durable || Checkpoint();
 }
 
-void SettingsStore::Checkpoint() {
+bool SettingsStore::Checkpoint() {
     // synchronous can't change inside a transaction, so Save() gets its durability here: a
     // checkpoint fsyncs the WAL, copies it into the database and fsyncs that too.
     int logFrames = 0;
     int copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
                                        &copied);
+    const int primary = rc & 0xff;
+    if (rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+        // A full disk takes the WAL's last pages but not the database's growth: what the commit
+        // wrote may not survive, so the caller must not tell the player it is kept.
+        Log::Error("Settings: Save could not write " + path_.string() + " to disk (" +
+                   Describe(db_.get(), rc) + "); the changes may not survive");
+        return false;
+    }
     if (rc != SQLITE_OK) {
         Log::Warning("Settings: Save could not flush " + path_.string() + " to disk (" +
                      Describe(db_.get(), rc) +
@@ -496,6 +695,7 @@ void SettingsStore::Checkpoint() {
         Log::Warning("Settings: another reader kept Save from flushing all of " + path_.string() +
                      "; the changes are committed but a power cut may undo them");
     }
+    return true;
 }
 
 bool SettingsStore::Save() { return Commit(true); }

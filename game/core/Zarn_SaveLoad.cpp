@@ -258,9 +258,16 @@ std::string Zarn_SaveLoad::CheckRecord(std::string_view text, std::vector<std::s
 
 bool Zarn_SaveLoad::ReplaceProgress(const engine::Json& record) {
     const SaveData before = SaveData::Instance();
-    const bool hadText = Prefs::HasKey(kPrefsKey);
-    const std::string current = Prefs::GetString(kPrefsKey, "");
-    if (hadText) KeepBackup(kReplacedKey, current);
+    // Every key the replace may write, as it was: the progress and the backups it moves down.
+    std::vector<std::pair<std::string, std::optional<std::string>>> keys;
+    for (int slot = 0; slot <= kBackupsKept; ++slot) {
+        const std::string name = slot == 0 ? std::string(kPrefsKey) : SlotName(kReplacedKey, slot);
+        for (const std::string& key : {name, slot == 0 ? std::string() : TimeKey(name)}) {
+            if (key.empty()) continue;
+            keys.emplace_back(key, Prefs::HasKey(key) ? std::optional(Prefs::GetString(key, "")) : std::nullopt);
+        }
+    }
+    if (const auto& current = keys.front().second) KeepBackup(kReplacedKey, *current);
 
     SaveData& data = SaveData::Instance();
     data.Overwrite(record);
@@ -268,8 +275,11 @@ bool Zarn_SaveLoad::ReplaceProgress(const engine::Json& record) {
     if (SaveProgress()) return true;
     // Nothing half done stays behind, not even for the store's next retry.
     data = before;
-    if (hadText) Prefs::SetString(kPrefsKey, current);
-    else Prefs::DeleteKey(kPrefsKey);
+    for (const auto& [key, value] : keys) {
+        if (value) Prefs::SetString(key, *value);
+        else Prefs::DeleteKey(key);
+    }
+    Prefs::Save();
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "support/FullDiskVfs.h"
 #include "support/HostileJson.h"
 #include "support/LogCapture.h"
 
@@ -417,6 +418,30 @@ TEST_F(SaveCommandsTest, BackupsAreListedAndRestoredWhenTheyCheckOut) {
     EXPECT_EQ(StoredCoins(), 0);   // the defaults the bad edit fell back to
     EXPECT_EQ(Prefs::GetString("Json.replaced", ""), imported);   // what it replaced is a backup now
     EXPECT_NE(out.str().find("Restored saved progress from backup Json.replaced"), std::string::npos) << out.str();
+}
+
+// A disk with room for the store's journal but not for the store to grow: the import is not kept,
+// so it must not be reported as done.
+TEST_F(SaveCommandsTest, ImportOnAFullDiskFailsAndKeepsTheOldProgress) {
+    const fs::path data = work / "data";
+    const fs::path file = work / "import.json";
+    std::string text = R"({"Coins": 4321, "Players": [)";
+    for (int i = 0; i < 500; ++i) text += std::string(i ? "," : "") + R"({"isLocked": false})";
+    WriteFile(file, text + "]}");
+
+    testing_support::FullDiskVfs disk;   // before the store opens: it keeps the disk it opened on
+    RunOver(data);
+    SaveCoins(55);
+    disk.Fill();
+    EXPECT_EQ(app::SaveImport(file, out, err), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("busrun save import: cannot write the settings store"), std::string::npos) << err.str();
+    EXPECT_EQ(game::SaveData::Instance().Coins, 55);
+    disk.Free();
+    RunOver(data);
+    ASSERT_EQ(app::SaveShow(out, err), 0);
+    EXPECT_EQ(StoredCoins(), 55);
+    EXPECT_FALSE(Prefs::HasKey("Json.replaced"));
 }
 
 } // namespace

@@ -373,3 +373,100 @@ TEST_F(SettingsStoreTest, UnreadableRowsAreSkippedAndLeftInTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+// A store of 150 keys whose file also has free pages (150 more were written and deleted).
+void MakeStoreWithFreePages(const fs::path& file) {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(file));
+    for (int i = 0; i < 300; ++i) store.SetString("key" + std::to_string(1000 + i), std::string(200, 'v'));
+    store.Save();
+    for (int i = 100; i < 250; ++i) store.DeleteKey("key" + std::to_string(1000 + i));
+    store.Close();   // the last connection folds the WAL into the file
+}
+
+std::uint32_t BigEndian(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+} // namespace
+
+// Damage that fails the integrity check costs only the rows on the damaged pages: the rest move
+// into a new store and the damaged file is kept as it was.
+TEST_F(SettingsStoreTest, ADamagedFileGivesUpEveryRowItStillHolds) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        bool everyRow;
+    };
+    const Case cases[] = {
+        {"free-page count", [](std::string& b) {
+             const std::uint32_t count = BigEndian(b, 36) + 3;
+             for (int i = 0; i < 4; ++i) b[36 + i] = static_cast<char>(count >> (24 - 8 * i));
+         }, true},
+        {"a page of rows", [](std::string& b) {
+             std::vector<std::size_t> leaves;   // index b-tree leaves: a WITHOUT ROWID table's rows
+             for (std::size_t page = 1; page * 4096 < b.size(); ++page)
+                 if (b[page * 4096] == '\x0a') leaves.push_back(page);
+             ASSERT_GE(leaves.size(), 3u);
+             std::fill_n(b.begin() + static_cast<long>(leaves[leaves.size() / 2] * 4096), 4096, '\xab');
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : AsideFiles()) fs::remove(old);
+        fs::remove(file_);
+        MakeStoreWithFreePages(file_);
+        std::string bytes = ReadBytes(file_);
+        c.damage(bytes);
+        WriteBytes(file_, bytes);
+
+        LogCapture log;
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file_));
+        EXPECT_FALSE(store.IsMemoryOnly());
+        EXPECT_FALSE(store.IsReadOnly());
+        if (c.everyRow) {
+            EXPECT_EQ(store.KeyCount(), 150u);
+            EXPECT_TRUE(log.HasContaining("recovered 150 settings (all it held) into a new store"));
+        } else {
+            EXPECT_GT(store.KeyCount(), 100u);
+            EXPECT_LT(store.KeyCount(), 150u);
+            EXPECT_TRUE(store.HasKey("key1000"));
+            EXPECT_TRUE(store.HasKey("key1299")) << "rows past the damage are read from the other end";
+            EXPECT_TRUE(
+                log.HasContaining("whatever else it held could not be read (the keys sorting between \"key1"));
+        }
+        EXPECT_EQ(store.GetString("key1000"), std::string(200, 'v'));
+        const auto aside = AsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), bytes) << "the damaged file is kept as it was";
+        EXPECT_TRUE(log.HasContaining("The damaged file is kept as " + aside[0].string()));
+
+        // The new store is sound and holds the rows.
+        const std::size_t kept = store.KeyCount();
+        store.Close();
+        log.Clear();
+        ASSERT_TRUE(store.Open(file_));
+        EXPECT_EQ(store.KeyCount(), kept);
+        EXPECT_EQ(CountLevel(log, LogLevel::Error, ""), 0);
+    }
+}
+
+TEST_F(SettingsStoreTest, AnEmptyFileIsSaidToHoldNothing) {
+    WriteBytes(file_, "");
+    LogCapture log;
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(file_));
+    EXPECT_EQ(store.KeyCount(), 0u);
+    EXPECT_EQ(CountLevel(log, LogLevel::Warning, "was empty (0 bytes)"), 1);
+    store.SetInt("Fresh", 1);
+    store.Close();
+    log.Clear();
+    ASSERT_TRUE(store.Open(file_));
+    EXPECT_EQ(store.GetInt("Fresh"), 1);
+    EXPECT_FALSE(log.HasContaining("empty"));
+}
