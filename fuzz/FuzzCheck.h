@@ -28,9 +28,10 @@ inline std::string_view Text(const std::uint8_t* data, std::size_t size) {
 
 // How deep a parsed document nests (a scalar is 0, an empty object 1), walked without recursion
 // so a deep document cannot overflow the checker's own stack.
-inline int Depth(const engine::Json& root) {
+template <class JsonType>
+int Depth(const JsonType& root) {
     struct Item {
-        const engine::Json* value;
+        const JsonType* value;
         int depth;
     };
     std::vector<Item> todo{{&root, 0}};
@@ -40,7 +41,7 @@ inline int Depth(const engine::Json& root) {
         todo.pop_back();
         if (!item.value->is_structured()) continue;
         deepest = std::max(deepest, item.depth + 1);
-        for (const engine::Json& child : *item.value) todo.push_back({&child, item.depth + 1});
+        for (const JsonType& child : *item.value) todo.push_back({&child, item.depth + 1});
     }
     return deepest;
 }

@@ -11,10 +11,10 @@ using scenes::ContentData;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::Text(data, size);
-    const bool json = engine::JsonParse(text).has_value();
+    const auto isJson = [&] { return engine::JsonParse(text).has_value(); };
 
     if (auto vehicles = ContentData::ParseVehicles(text, "vehicles")) {
-        FUZZ_CHECK(json);
+        FUZZ_CHECK(isJson());
         FUZZ_CHECK(!vehicles->empty() && vehicles->size() <= 64);
         FUZZ_CHECK(!vehicles->front().isLocked);
         std::set<std::string> ids;
@@ -29,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(ContentData::ParseVehicles(text, "vehicles again") == vehicles);
     }
     if (auto levels = ContentData::ParseLevels(text, "levels")) {
-        FUZZ_CHECK(json);
+        FUZZ_CHECK(isJson());
         FUZZ_CHECK(!levels->empty() && levels->size() <= 200);
     }
     if (auto environments = ContentData::ParseEnvironments(text, "environments")) {
-        FUZZ_CHECK(json);
+        FUZZ_CHECK(isJson());
         FUZZ_CHECK(environments->size() == static_cast<std::size_t>(ContentData::kEnvironmentCount));
     }
     if (auto rewards = ContentData::ParseDailyRewards(text, "daily rewards")) {
-        FUZZ_CHECK(json);
+        FUZZ_CHECK(isJson());
         FUZZ_CHECK(rewards->size() == static_cast<std::size_t>(ContentData::kDailyRewardDays));
         for (const auto& r : *rewards) FUZZ_CHECK(r.amount >= 0 && r.amount <= 1000000);
         FUZZ_CHECK(rewards->back().amount >= 1);

@@ -35,7 +35,7 @@ struct TopKeys : nlohmann::json_sax<Json> {
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 };
 
-std::optional<int> ExpectedInt(const Json& v) {
+std::optional<int> ExpectedInt(const nlohmann::json& v) {
     constexpr auto lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
     if (v.is_number_unsigned()) {
         const auto u = v.get<std::uint64_t>();
@@ -57,9 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RemoteConfigValues::Parsed parsed = RemoteConfigValues::Parse(text);
     FUZZ_CHECK(parsed.values.has_value() == parsed.error.empty());
 
-    const std::optional<Json> doc = engine::JsonParse(text);
-    bool withinBounds = doc && doc->is_object() && text.size() <= RemoteConfigValues::kMaxDocumentBytes &&
-                        fuzz::Depth(*doc) <= RemoteConfigValues::kMaxDepth;
+    // The sorted document type: a lookup per member keeps a wide document's check quick.
+    std::optional<nlohmann::json> doc;
+    if (text.size() <= RemoteConfigValues::kMaxDocumentBytes)
+        doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (doc && doc->is_discarded()) doc.reset();
+    bool withinBounds = doc && doc->is_object() && fuzz::Depth(*doc) <= RemoteConfigValues::kMaxDepth;
     if (withinBounds) {
         TopKeys counter;
         Json::sax_parse(text.begin(), text.end(), &counter);
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t kept = 0;
     for (auto it = doc->begin(); it != doc->end(); ++it) {
         const std::string& key = it.key();
-        const Json& v = it.value();
+        const nlohmann::json& v = it.value();
         if (!v.is_number() && !v.is_boolean()) {
             FUZZ_CHECK(!values.Has(key));
             continue;
