@@ -4,11 +4,11 @@
 
 namespace game {
 
-namespace {
-// The session is the running engine's: a new engine starts a new one.
-engine::EngineState<GameManager> g_session;
-} // namespace
-
-GameManager& GameManager::Instance() { return *g_session; }
+// The session is the running engine's: a new engine starts a new one. Made on first use, since
+// the saved record's slot reads it while the program's statics are still being made.
+GameManager& GameManager::Instance() {
+    static engine::EngineState<GameManager> session;
+    return *session;
+}
 
 } // namespace game

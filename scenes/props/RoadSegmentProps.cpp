@@ -245,16 +245,6 @@ engine::Vec3 RoadGroundColor(int environment) {
     return PaletteOf(static_cast<Environment>(std::clamp(environment, 0, kEnvironmentCount - 1))).ground;
 }
 
-const char* EnvironmentName(int environment) {
-    switch (environment) {
-    case 0: return "Greenland";
-    case 1: return "Snow";
-    case 2: return "City";
-    case 3: return "Desert";
-    default: return "Unknown";
-    }
-}
-
 engine::Prefab RoadSegmentPrefab(int environment, RoadDirections directions) {
     if (environment < 0 || environment >= kEnvironmentCount) {
         engine::Log::Warning("RoadSegmentPrefab: unknown environment " + std::to_string(environment) +

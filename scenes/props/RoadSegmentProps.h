@@ -9,7 +9,16 @@ namespace scenes {
 // Environment numbers as the saved progress has them.
 enum class Environment { Greenland = 0, Snow = 1, City = 2, Desert = 3 };
 inline constexpr int kEnvironmentCount = 4;
-const char* EnvironmentName(int environment);
+// Inline, so the content reader needs none of the road's building code.
+constexpr const char* EnvironmentName(int environment) {
+    switch (environment) {
+    case 0: return "Greenland";
+    case 1: return "Snow";
+    case 2: return "City";
+    case 3: return "Desert";
+    default: return "Unknown";
+    }
+}
 
 // The colour of the ground beside an environment's road (menus draw their pictures of it).
 engine::Vec3 RoadGroundColor(int environment);

@@ -82,8 +82,9 @@ AdShowScript ReadScript(JsonReader& r, const Json& object, const char* key) {
         ends = ends || step.kind == AdShowEventKind::Closed || step.kind == AdShowEventKind::FailedToShow;
         script.push_back(std::move(step));
     }
-    // A headless show that never closes would hold the game behind it for good.
-    if (n > 0 && !ends) r.Fault(std::string("member \"") + key + "\" must close or fail the ad at some step");
+    // A headless show that never closes would hold the game behind it for good; an empty script
+    // is such a show.
+    if (!ends) r.Fault(std::string("member \"") + key + "\" must close or fail the ad at some step");
     return script;
 }
 

@@ -410,6 +410,7 @@ TEST(AdNetworkConfig, ABadDocumentIsRefusedWholeWithItsFaultLogged) {
         {R"({"formats": {"rewarded": {"failWith": "ad_reused"}}})", "\"ad_reused\""},
         {R"({"formats": {"rewarded": {"headlessShow": [{"event": "opened", "seconds": 0}]}}})", "must close or fail"},
         {R"({"formats": {"rewarded": {"headlessShow": [{"event": "skip", "seconds": 0}]}}})", "\"skip\""},
+        {R"({"formats": {"interstitial": {"headlessShow": []}}})", "must close or fail"},
         {R"({"formats": {"banner": {"headlessShow": [{"event": "closed", "seconds": 0}]}}})", "a banner is not shown"},
         {R"({"units": ["ok", "two words"]})", "must be an ad unit name"},
         {R"({"unitFailures": {"a": "meh"}})", "\"meh\""},

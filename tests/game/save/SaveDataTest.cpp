@@ -198,6 +198,12 @@ TEST_F(SaveDataTest, SafeReadersFallBackOutsideTheirRange) {
     }
 }
 
+// Before any engine is made (each test runs in a process of its own): the record built with
+// the program's statics already counts the environments.
+TEST(SaveDataAtStart, RecordHasOneLockPerEnvironment) {
+    EXPECT_EQ(SaveData::Instance().LevelStatus.size(), 4u);
+}
+
 TEST_F(SaveDataTest, DefaultRecordHasOneLockPerEnvironment) {
     const SaveData& s = SaveData::Instance();
     ASSERT_EQ(s.LevelStatus.size(), 4u);
