@@ -42,5 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& r : *rewards) FUZZ_CHECK(r.amount >= 0 && r.amount <= 1000000);
         FUZZ_CHECK(rewards->back().amount >= 1);
     }
+    if (auto pickup = ContentData::ParsePickupLevels(text, "pick-up levels")) {
+        FUZZ_CHECK(isJson());
+        FUZZ_CHECK(!pickup->empty() && pickup->size() <= 50);
+        for (const scenes::PickupLevelEntry& level : *pickup) {
+            // The mode counts half the stops as drops: a level is only playable with them in pairs.
+            FUZZ_CHECK(level.stops.size() >= 2 && level.stops.size() % 2 == 0);
+            FUZZ_CHECK(level.route.size() >= 4 && level.route.size() <= 64);
+            FUZZ_CHECK(level.waypoints.size() >= 2 && level.waypoints.size() <= 400);
+        }
+    }
     return 0;
 }
