@@ -84,7 +84,11 @@ void MyAdsManager::HideAdmobBanner() {
 void MyAdsManager::RequestAndShowAdaptiveBanner() {
     if (!IsInternetAvailable()) return;
     switch (admobAdaptiveViewState) {
-    case AdViewState::Idle: LoadAdaptiveBannerAd(); break;
+    case AdViewState::Idle:
+        // Asked to show now: a hide from before this request does not keep its load off screen.
+        forceHide = false;
+        LoadAdaptiveBannerAd();
+        break;
     case AdViewState::IsLoaded: ShowAdaptiveBanner(); break;
     case AdViewState::IsLoading:
     case AdViewState::IsShowing: break;

@@ -14,8 +14,8 @@
 #include <string>
 
 // The ads as a player meets them in a highway run, through the game's own buttons: the revive
-// video, the double-coins ad, the interstitial at the pause and the game started without a
-// network.
+// video, the double-coins ad, the interstitial at the pause, the banners around full-screen ads
+// and the game started without a network.
 
 namespace ads_e2e {
 namespace {
@@ -193,6 +193,45 @@ TEST_F(AdsFlow, ThePauseInterstitialFollowsTheRemoteSwitches) {
         ASSERT_TRUE(Press("ResumeBtn"));
         Seconds(0.5);
         EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    }
+}
+
+TEST_F(AdsFlow, TheBannerStepsAsideForAnInterstitialAndTheChosenOneComesBack) {
+    struct Case {
+        const char* what;
+        bool adaptiveAfter;
+    };
+    for (const Case& k : {Case{"standard after", false}, Case{"adaptive after", true}}) {
+        SCOPED_TRACE(k.what);
+        Restart(false);
+        ASSERT_TRUE(runner->LoadScene("MyMainMenu"));
+        Frames(1);
+        MyAdsManager& ads = Ads();
+        engine::GameObject* simple = ads.simpleBanner.get();
+        engine::GameObject* adaptive = ads.adaptiveBannerScreen.get();
+        ASSERT_NE(simple, nullptr);
+        ASSERT_NE(adaptive, nullptr);
+        ASSERT_TRUE(Until([&] { return ads.admobBannerViewState == AdViewState::IsShowing; }, 3.0))
+            << "the main menu shows the banner";
+        EXPECT_TRUE(simple->activeSelf());
+        EXPECT_FALSE(adaptive->activeSelf());
+        ASSERT_TRUE(AwaitInterstitial());
+
+        ads.SwitchToggle(k.adaptiveAfter);
+        Next(ClosedEarly());
+        game::Zarn_AdsManager::ShowInterstitial(game::PlaceholderName::MainMenu);
+        ASSERT_TRUE(Until([&] { return ads.admobInterstitialViewState == AdViewState::IsShowing && engine::Time::held(); }, 1.0));
+        Frames(2);
+        EXPECT_FALSE(simple->activeSelf()) << "no banner over a full-screen ad";
+        EXPECT_FALSE(adaptive->activeSelf());
+        EXPECT_EQ(ads.admobBannerViewState, AdViewState::IsLoaded) << "hidden, kept for later";
+
+        ASSERT_TRUE(Until([] { return !engine::Time::held(); }, 3.0));
+        Seconds(0.5);   // a banner not yet loaded has come by now
+        EXPECT_EQ(simple->activeSelf(), !k.adaptiveAfter);
+        EXPECT_EQ(adaptive->activeSelf(), k.adaptiveAfter);
+        EXPECT_EQ(ads.admobAdaptiveViewState, k.adaptiveAfter ? AdViewState::IsShowing : AdViewState::Idle);
+        EXPECT_EQ(ads.admobBannerViewState, k.adaptiveAfter ? AdViewState::IsLoaded : AdViewState::IsShowing);
     }
 }
 
