@@ -156,7 +156,7 @@ void RemoteSwitch(const std::filesystem::path& folder, const char* key, bool val
     ASSERT_TRUE(cached) << key;
 }
 
-TEST_F(AdsFlow, ThePauseInterstitialFollowsTheRemoteSwitches) {
+TEST_F(AdsFlow, ThePauseAndRunEndInterstitialsFollowTheRemoteSwitches) {
     struct Case {
         const char* what;
         const char* key;   // null: the bundled document as it is
@@ -193,6 +193,16 @@ TEST_F(AdsFlow, ThePauseInterstitialFollowsTheRemoteSwitches) {
         ASSERT_TRUE(Press("ResumeBtn"));
         Seconds(0.5);
         EXPECT_EQ(engine::Time::timeScale, 1.0f);
+
+        // The end of the run asks at the same placement, for the interstitial loaded since.
+        body->SetPosition(highway_e2e::Vec3(17.5f, BusAt().y, BusAt().z));
+        ASSERT_TRUE(Until([&] { return c->isEnd || Offered(); }, 4.0));
+        if (Offered()) {
+            ASSERT_TRUE(Press("ReviveSkipBtn"));
+        }
+        ASSERT_TRUE(Until([&] { return c->isEnd; }, 4.0));
+        Frames(2);
+        EXPECT_EQ(Presented(AdFormat::Interstitial), k.shown ? 2 : 0);
     }
 }
 
