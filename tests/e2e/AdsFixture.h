@@ -72,7 +72,7 @@ protected:
     }
 
     // The remote switches settle once their start-up fetch and the reload of the cached values
-    // are over; a test sets them after that, as the remote document would have.
+    // are over: what a test reads or sets after that holds for the rest of the run.
     bool AwaitSwitches() {
         if (!testing_support::PumpUntil(*runner, [&] { return *fetches_ > 0; })) return false;
         Seconds(game::AdsRemoteConfigManager::kReloadDelay + 0.1);

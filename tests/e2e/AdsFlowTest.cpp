@@ -3,8 +3,8 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 #include "game/ads/PlaceholderName.h"
-#include "game/core/Zarn_SaveLoad.h"
 #include "engine/storage/Json.h"
+#include "game/core/Zarn_SaveLoad.h"
 #include "scenes/ContentData.h"
 #include "scenes/RemoteConfigObject.h"
 
@@ -14,13 +14,12 @@
 #include <string>
 
 // The ads as a player meets them in a highway run, through the game's own buttons: the revive
-// video, the double-coins ad, the interstitial at the pause, the banners around full-screen ads
-// and the game started without a network.
+// video, the double-coins ad, the interstitials at the pause and the run's end, the banners
+// around full-screen ads and the game started without a network.
 
 namespace ads_e2e {
 namespace {
 
-using engine::UiInput;
 using game::AdViewState;
 using game::SaveData;
 
