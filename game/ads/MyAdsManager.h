@@ -89,8 +89,10 @@ public:
     static constexpr float kRewardedInterSkipDelay = 0.2f;
     static constexpr float kRewardedInterClearDelay = 0.2f;
     static constexpr float kInterstitialReload = 0.2f;   // scaled
-    static constexpr float kRewardedReload = 1.0f;       // scaled
-    static constexpr float kRewardedRetry = 0.3f;        // scaled
+    // Real time: the revive offer holds the game at time scale 0, and a video closed early there
+    // must be back for another try.
+    static constexpr float kRewardedReload = 1.0f;
+    static constexpr float kRewardedRetry = 0.3f;
 
     // Core: units, consent, start-up, connectivity.
     void SetAdIds();
@@ -191,6 +193,7 @@ private:
     };
 
     engine::Sequence StartUp();
+    engine::Sequence RequestRewardedVideoAfter(float realSeconds);
     void StartNetwork(bool atStartUp);
     void BannerAfterFullScreenAd();
     void HideBanners();

@@ -100,9 +100,14 @@ void MyAdsManager::CreateRewardedView() {
     });
 }
 
+engine::Sequence MyAdsManager::RequestRewardedVideoAfter(float realSeconds) {
+    co_await engine::WaitRealtime(realSeconds);
+    RequestRewardedVideo();
+}
+
 void MyAdsManager::ShowAdmobRewardedVideo() {
     if (!IsAdmobRewardedVideoAvailable()) {
-        Invoke("RequestRewardedVideo", kRewardedRetry, [this] { RequestRewardedVideo(); });
+        StartSequence(RequestRewardedVideoAfter(kRewardedRetry));
         return;
     }
     RewardedShow show;
@@ -135,7 +140,7 @@ void MyAdsManager::OnRewardedEvent(const engine::AdShowEvent& e) {
         if (show) show->closed = true;
         admobRewardedViewState = AdViewState::Idle;
         BannerAfterFullScreenAd();
-        Invoke("RequestRewardedVideo", kRewardedReload, [this] { RequestRewardedVideo(); });
+        StartSequence(RequestRewardedVideoAfter(kRewardedReload));
         engine::Log::Info("Rewarded ad full screen content closed.");
         break;
     case engine::AdShowEventKind::FailedToShow:

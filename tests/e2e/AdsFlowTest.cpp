@@ -70,6 +70,16 @@ TEST_F(AdsFlow, TheReviveVideoPaysOnlyAWatchedVideoAndTheOfferWaitsOtherwise) {
         if (!k.revived) {
             EXPECT_TRUE(Offered()) << "the offer stays for another try or a decline";
             EXPECT_FALSE(c->intenetnotavailable->activeSelf()) << "the notice goes after a moment";
+            if (!k.show.empty()) {
+                // The game stands at time scale 0 under the offer, and the next video still comes.
+                ASSERT_TRUE(Until([] { return game::Zarn_AdsManager::IsVideoAvailable(); }, 3.0));
+                Next(Watched());
+                ASSERT_TRUE(Press("ReviveVideoBtn"));
+                Seconds(2.5);
+                EXPECT_EQ(Ads().counters().rewardsPaid, paid + 1) << "the second try pays";
+                EXPECT_FALSE(Offered());
+                continue;
+            }
             ASSERT_TRUE(Press("ReviveSkipBtn"));
             EXPECT_TRUE(Until([&] { return c->isEnd; }, 6.0)) << "and it still takes the decline";
             continue;
