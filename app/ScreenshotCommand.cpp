@@ -17,7 +17,9 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "engine/services/net/Net.h"
 #include "scenes/ContentData.h"
+#include "scenes/PickMeOutScene.h"
 
 #include <algorithm>
 #include <cctype>
@@ -171,6 +173,7 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
         return 1;
     }
 
+    if (options.offline) engine::Net::SetOffline(true);
     // Built before anything is stored (its objects wake at the first frame), so that every
     // argument is checked before the run writes.
     ChooseInMemory(options);
@@ -190,7 +193,12 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
         key.key.keysym.scancode = SDL_SCANCODE_W;
         engine::InputSystem::Instance().HandleEvent(key);
     }
-    for (int i = 0; i < options.frames; ++i) runner->Step();
+    // The pick-up mode drives while its pedal is held: pressed once the scene has woken.
+    const bool pedal = options.drive && engine::UiInput::Find(scenes::pickmeout::kDriveButton);
+    for (int i = 0; i < options.frames; ++i) {
+        runner->Step();
+        if (pedal && i == 0) engine::UiInput::Hold(scenes::pickmeout::kDriveButton);
+    }
     if (!options.clicks.empty()) {
         // Each tap waits, as a player would, until its widget can be pressed.
         ClickScript script(options.clicks);

@@ -18,7 +18,8 @@ struct ScreenshotOptions {
     int quality = 2;                    // 0..2; -1 keeps the saved graphics level
     std::vector<std::string> clicks;    // widgets tapped after `frames`, in order...
     int framesAfterClicks = 30;         // ...then this many frames more
-    bool drive = false;                 // hold the throttle (the W key) from the first frame
+    bool drive = false;                 // hold the throttle (the W key, or the pick-up pedal) from the first frame
+    bool offline = false;               // as if there were no network: no ad loads over the picture
     std::uint32_t seed = 1;
     std::string dataDir;                // empty: a fresh temporary folder, so real progress is never touched
 };
