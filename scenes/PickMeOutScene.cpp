@@ -19,6 +19,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTheme.h"
 #include "game/core/GameManager.h"
+#include "game/core/SaveData.h"
 #include "game/pickup/Bus.h"
 #include "game/pickup/BusArivalController.h"
 #include "game/pickup/CameraFollow.h"
@@ -534,6 +535,18 @@ void BuildSounds(Builder& b) {
 
 // ---- the interface, 1080x1920 ----
 
+// The player's coins in the corner, as the save has them: what the coin revive draws on.
+class CoinCounter : public engine::Behaviour {
+public:
+    engine::Ref<engine::Text> label;
+    void LateUpdate() override {
+        if (engine::Text* t = label.get()) {
+            std::string text = menu::CoinText(game::SaveData::Instance().Coins);
+            if (t->text != text) t->SetText(std::move(text));
+        }
+    }
+};
+
 engine::Text* Title(Builder& b, Transform& box, const char* name, const char* text, float y, int size = 84) {
     engine::Text* t = ui::Label(b.s, box, name, text, {kTop, {0, y}, {900, 120}}, size);
     t->color = UiTheme::kGold;
@@ -561,6 +574,11 @@ void BuildInterface(Builder& b) {
     ui::Picture(b.s, h, "LevelPlate", "card", {kTop, {0, -110}, {460, 110}})->raycastTarget = false;
     c.UI.LevelNum = ui::Label(b.s, h, "LevelNum", "LEVEL 1", {kTop, {0, -110}, {440, 100}}, 60);
     c.UI.LevelNum->color = UiTheme::kGold;
+    ui::Picture(b.s, h, "CoinIcon", "coin", {kTopLeft, {80, -110}, {90, 90}})->raycastTarget = false;
+    engine::Text* coins = ui::Label(b.s, h, "CoinsCount", "000", {kTopLeft, {230, -110}, {200, 90}}, 56,
+                                    engine::TextAnchor::MiddleLeft);
+    coins->color = UiTheme::kGold;
+    hud->AddComponent<CoinCounter>()->label = coins;
     b.Button(h, "PauseBtn", "", {kTopRight, {-100, -110}, {130, 130}}, b.Op(&BusArivalController::Pause), "icon_pause");
     engine::Button* pedal = ui::MakeButton(b.s, h, pickmeout::kDriveButton, "HOLD TO DRIVE",
                                            {kBottom, {0, 260}, {620, 260}});
