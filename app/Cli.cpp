@@ -180,8 +180,8 @@ int RunCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) 
     shotCmd->fallthrough();
 
     SimOptions sim;
-    CLI::App* simCmd = cli.add_subcommand("sim", "Play one highway run headless with an autopilot and report it");
-    simCmd->add_option("--mode", sim.mode, "0 one-way, 1 two-way, 2 time, 4 police chase");
+    CLI::App* simCmd = cli.add_subcommand("sim", "Play one highway run or pick-up level headless with an autopilot and report it");
+    simCmd->add_option("--mode", sim.mode, "0 one-way, 1 two-way, 2 time, 3 pick-up, 4 police chase");
     simCmd->add_option("--env", sim.env, "0 greenland, 1 snow, 2 city, 3 desert");
     simCmd->add_option("--vehicle", sim.vehicle, "Vehicle index in the catalogue");
     simCmd->add_option("--level", sim.level, "Zero-based level index");

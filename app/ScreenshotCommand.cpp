@@ -21,6 +21,7 @@
 #include "game/core/Zarn_SaveLoad.h"
 #include "scenes/AdNetworkSetup.h"
 #include "scenes/ContentData.h"
+#include "scenes/PickMeOutScene.h"
 
 #include <algorithm>
 #include <cctype>
@@ -200,7 +201,12 @@ int RunScreenshot(const ScreenshotOptions& options, std::ostream& out, std::ostr
         key.key.keysym.scancode = SDL_SCANCODE_W;
         engine::InputSystem::Instance().HandleEvent(key);
     }
-    for (int i = 0; i < options.frames; ++i) runner->Step();
+    // The pick-up mode drives while its pedal is held: pressed once the scene has woken.
+    const bool pedal = options.drive && engine::UiInput::Find(scenes::pickmeout::kDriveButton);
+    for (int i = 0; i < options.frames; ++i) {
+        runner->Step();
+        if (pedal && i == 0) engine::UiInput::Hold(scenes::pickmeout::kDriveButton);
+    }
     if (!options.clicks.empty()) {
         // Each tap waits, as a player would, until its widget can be pressed.
         ClickScript script(options.clicks);

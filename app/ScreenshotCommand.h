@@ -18,7 +18,7 @@ struct ScreenshotOptions {
     int quality = 2;                    // 0..2; -1 keeps the saved graphics level
     std::vector<std::string> clicks;    // widgets tapped after `frames`, in order...
     int framesAfterClicks = 30;         // ...then this many frames more
-    bool drive = false;                 // hold the throttle (the W key) from the first frame
+    bool drive = false;                 // hold the throttle (the W key, or the pick-up pedal) from the first frame
     std::uint32_t seed = 1;
     std::string dataDir;                // empty: a fresh temporary folder, so real progress is never touched
     bool offline = false;               // --offline: no ads; otherwise the local ad network is reachable

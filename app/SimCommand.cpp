@@ -2,6 +2,7 @@
 
 #include "app/Autopilot.h"
 #include "app/DataFolderClaim.h"
+#include "app/PickupSim.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -266,8 +268,7 @@ void Print(const SimReport& r, std::ostream& out) {
 }
 
 std::string CheckOptions(const SimOptions& o) {
-    if (o.mode < 0 || o.mode > 4) return "--mode must be 0..4 (0 one-way, 1 two-way, 2 time, 4 police chase)";
-    if (o.mode == 3) return "--mode 3 is the pick-up mode, which is not a highway run";
+    if (o.mode < 0 || o.mode > 4) return "--mode must be 0..4 (0 one-way, 1 two-way, 2 time, 3 pick-up, 4 police chase)";
     if (o.env < 0 || o.env > 3) return "--env must be 0..3 (greenland, snow, city, desert)";
     if (o.vehicle < 0) return "--vehicle must be 0 or more";
     if (o.level < 0) return "--level must be 0 or more";
@@ -279,29 +280,19 @@ std::string CheckOptions(const SimOptions& o) {
                std::to_string(static_cast<int>(count) - 1) + ")";
     };
     if (o.vehicle >= static_cast<int>(content.vehicles.size())) return outOf("--vehicle", o.vehicle, content.vehicles.size());
-    if (o.level >= static_cast<int>(content.levels.size())) return outOf("--level", o.level, content.levels.size());
+    // The pick-up mode has levels of its own.
+    const std::size_t levels = o.mode == 3 ? content.pickupLevels.size() : content.levels.size();
+    if (o.level >= static_cast<int>(levels)) return outOf("--level", o.level, levels);
     return {};
 }
 
 } // namespace
 
-int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
-    if (std::string problem = CheckOptions(options); !problem.empty()) {
-        err << "busrun sim: " << problem << "\n";
-        return 2;
-    }
-    if (!engine::SceneManager::IsRegistered("MyGamePlay")) {
-        err << "busrun sim: the highway scene MyGamePlay is not built into this binary\n";
-        return 2;
-    }
-
-    // A run on the player's folder writes progress there; a fresh folder is the run's own.
-    std::shared_ptr<engine::DataDirLock> lock;
-    if (!options.dataDir.empty() && !(lock = ClaimDataFolder(options.dataDir, "busrun sim", err))) return 2;
+std::unique_ptr<engine::HeadlessRunner> StartSimRunner(const SimOptions& options) {
     engine::HeadlessDesc desc;
     desc.seed = options.seed;
     desc.dataDir = options.dataDir;   // empty: fresh temporary folder
-    engine::HeadlessRunner runner(desc);
+    auto runner = std::make_unique<engine::HeadlessRunner>(desc);
     scenes::SetAdNetworkFileForRun(options.adsFile);
     // The ad network is the game's own stand-in: a sim plays the same whatever this machine's
     // network is, online unless told otherwise.
@@ -314,6 +305,26 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         gm.Initialized = true;
         game::Zarn_SaveLoad::LoadProgress();
     }
+    return runner;
+}
+
+int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
+    if (std::string problem = CheckOptions(options); !problem.empty()) {
+        err << "busrun sim: " << problem << "\n";
+        return 2;
+    }
+    // A run on the player's folder writes progress there; a fresh folder is the run's own.
+    std::shared_ptr<engine::DataDirLock> lock;
+    if (!options.dataDir.empty() && !(lock = ClaimDataFolder(options.dataDir, "busrun sim", err))) return 2;
+    if (options.mode == 3) return RunPickupSim(options, out, err);
+    if (!engine::SceneManager::IsRegistered("MyGamePlay")) {
+        err << "busrun sim: the highway scene MyGamePlay is not built into this binary\n";
+        return 2;
+    }
+
+    std::unique_ptr<engine::HeadlessRunner> run = StartSimRunner(options);
+    engine::HeadlessRunner& runner = *run;
+    game::GameManager& gm = game::GameManager::Instance();
     SimReport report;
     report.options = options;
     report.coinsBefore = game::SaveData::Instance().Coins;

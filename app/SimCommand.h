@@ -2,7 +2,12 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
+
+namespace engine {
+class HeadlessRunner;
+}
 
 namespace app {
 
@@ -19,8 +24,13 @@ struct SimOptions {
     bool offline = false;    // --offline: no ad loads; otherwise the local ad network is reachable
 };
 
-// Plays one highway run headless with an autopilot and prints its report. Returns the process
+// Plays one highway run (or, in mode 3, one pick-up level) headless with an autopilot and
+// prints its report. Returns the process
 // exit status (2 for bad arguments).
 int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err);
+
+// The headless run a sim plays in: its seed and data folder, the ad network's settings and
+// reach, and the progress loaded as the menus would have.
+std::unique_ptr<engine::HeadlessRunner> StartSimRunner(const SimOptions& options);
 
 } // namespace app

@@ -68,8 +68,8 @@ struct Named {
     const char* name;
     Value value;
 };
-constexpr Named<PickupStopEntry::Kind> kStopKinds[] = {{"pick", PickupStopEntry::Kind::Pick},
-                                                       {"drop", PickupStopEntry::Kind::Drop}};
+constexpr Named<game::StopType> kStopKinds[] = {{"pick", game::StopType::Pick},
+                                                       {"drop", game::StopType::Drop}};
 constexpr Named<PickupStopEntry::Side> kSides[] = {{"left", PickupStopEntry::Side::Left},
                                                    {"right", PickupStopEntry::Side::Right}};
 constexpr Named<PickupTrafficEntry::Drive> kDrives[] = {{"route", PickupTrafficEntry::Drive::Route},
@@ -213,7 +213,7 @@ void ReadStop(JsonReader& r, const Json& e, PickupStopEntry& stop) {
     if (const auto* side = ReadChoice(r, e, "side", kSides)) stop.side = side->value;
     r.Int(e, "passengers", stop.passengers, 0, kMaxPassengers);
     ReadPosition(r, e, "door", stop.door);
-    const bool drop = stop.kind == PickupStopEntry::Kind::Drop;
+    const bool drop = stop.kind == game::StopType::Drop;
     if (drop) ReadPosition(r, e, "dropPoint", stop.dropPoint);
     if (r.faults() != faultsBefore) return;
 
@@ -281,7 +281,7 @@ void CheckStops(JsonReader& r, const PickupLevelEntry& level, float length) {
         if (i > 0 && stop.at - previous < kStopSpacing)
             at.Fault("\"at\" " + Num(stop.at) + " is less than " + Num(kStopSpacing) + " after the stop before it");
         previous = stop.at;
-        if (stop.kind == PickupStopEntry::Kind::Pick) {
+        if (stop.kind == game::StopType::Pick) {
             ++picks;
             onBoard += stop.passengers;
             continue;

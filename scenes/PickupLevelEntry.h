@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Math.h"
+#include "game/pickup/StopType.h"
 
 #include <span>
 #include <string>
@@ -15,9 +16,8 @@ namespace scenes {
 // One bus stop. Offsets are in the route's frame where the bus halts: x to the right of the
 // direction of travel, y up, z forward.
 struct PickupStopEntry {
-    enum class Kind { Pick, Drop };
     enum class Side { Left, Right };
-    Kind kind = Kind::Pick;
+    game::StopType kind = game::StopType::Pick;
     float at = 0.0f;                      // metres along the route
     Side side = Side::Right;              // of the road the stop stands on
     int passengers = 0;                   // waiting (pick-up) or getting off (drop)

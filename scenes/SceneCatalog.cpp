@@ -7,6 +7,7 @@
 #include "scenes/LevelSelectionScene.h"
 #include "scenes/MainMenuScene.h"
 #include "scenes/MiddleScene.h"
+#include "scenes/PickMeOutScene.h"
 #include "scenes/PlayerSelectionScene.h"
 #include "scenes/SplashScene.h"
 
@@ -25,6 +26,7 @@ void RegisterAllScenes() {
     add(kGamePlayScene, BuildGamePlayScene);
     add(kPlayerSelectionScene, BuildPlayerSelectionScene);
     add(kLevelSelectionScene, BuildLevelSelectionScene);
+    add(game::kPickMeOutScene, BuildPickMeOutScene);
 }
 
 } // namespace scenes

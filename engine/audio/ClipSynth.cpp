@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 namespace engine {
 
@@ -407,9 +409,56 @@ AudioClipPtr ClipSynth::MusicLoop3() {
     return Finish(kMusic3, std::move(t.s), 0.5f);
 }
 
+AudioClipPtr ClipSynth::BoardChime() {
+    Track t(0.6, false);
+    Note(t, 0.0, 0.25, Midi(76), 0.35f, Wave::Bell, Env{0.003, 0.08, 0.2});
+    Note(t, 0.12, 0.45, Midi(83), 0.35f, Wave::Bell, Env{0.003, 0.15, 0.3});
+    return Finish(kBoardChime, std::move(t.s), 0.7f);
+}
+
+AudioClipPtr ClipSynth::AlightChime() {
+    Track t(0.6, false);
+    Note(t, 0.0, 0.25, Midi(83), 0.35f, Wave::Bell, Env{0.003, 0.08, 0.2});
+    Note(t, 0.12, 0.45, Midi(76), 0.35f, Wave::Bell, Env{0.003, 0.15, 0.3});
+    return Finish(kAlightChime, std::move(t.s), 0.7f);
+}
+
+namespace {
+
+// A word as syllables: each a pitch in Hz and a length, sung on a buzzy tone with its vowel
+// colour from two quiet formant partials and a little vibrato, as a cartoon voice speaks.
+struct Syllable {
+    double pitch;
+    double seconds;
+};
+
+AudioClipPtr Word(std::string_view name, std::initializer_list<Syllable> syllables) {
+    double total = 0.05;
+    for (const Syllable& s : syllables) total += s.seconds;
+    Track t(total, false);
+    double at = 0.0;
+    for (const Syllable& s : syllables) {
+        const Env env{0.02, 0.05, 0.0, 0.03, 7.0};
+        Note(t, at, s.seconds, s.pitch, 0.4f, Wave::Brass, env);
+        Note(t, at, s.seconds, s.pitch * 3.0, 0.12f, Wave::Sine, env);
+        Note(t, at, s.seconds, s.pitch * 5.0, 0.06f, Wave::Sine, env);
+        at += s.seconds;
+    }
+    return Finish(name, std::move(t.s), 0.7f);
+}
+
+} // namespace
+
+AudioClipPtr ClipSynth::VoiceHello() { return Word(kVoiceHello, {{220.0, 0.14}, {294.0, 0.26}}); }
+AudioClipPtr ClipSynth::VoiceHey() { return Word(kVoiceHey, {{262.0, 0.3}}); }
+AudioClipPtr ClipSynth::VoiceBye() { return Word(kVoiceBye, {{294.0, 0.12}, {196.0, 0.3}}); }
+AudioClipPtr ClipSynth::VoiceThanks() { return Word(kVoiceThanks, {{247.0, 0.16}, {208.0, 0.22}}); }
+
 std::vector<AudioClipPtr> ClipSynth::SynthesiseAll() {
-    return {Horn(), ButtonClick(), IndicatorTick(), Crash(), ClockTick(), Coin(), WinJingle(), LoseJingle(),
-            GameCompleteJingle(), EngineLoop(), MusicLoop1(), MusicLoop2(), MusicLoop3()};
+    return {Horn(),       ButtonClick(), IndicatorTick(), Crash(),       ClockTick(),  Coin(),
+            WinJingle(),  LoseJingle(),  GameCompleteJingle(), EngineLoop(), MusicLoop1(), MusicLoop2(),
+            MusicLoop3(), BoardChime(),  AlightChime(),   VoiceHello(),  VoiceHey(),   VoiceBye(),
+            VoiceThanks()};
 }
 
 } // namespace engine

@@ -27,6 +27,12 @@ public:
     static constexpr std::string_view kMusic1 = "music_1";
     static constexpr std::string_view kMusic2 = "music_2";
     static constexpr std::string_view kMusic3 = "music_3";
+    static constexpr std::string_view kBoardChime = "board_chime";
+    static constexpr std::string_view kAlightChime = "alight_chime";
+    static constexpr std::string_view kVoiceHello = "voice_hello";
+    static constexpr std::string_view kVoiceHey = "voice_hey";
+    static constexpr std::string_view kVoiceBye = "voice_bye";
+    static constexpr std::string_view kVoiceThanks = "voice_thanks";
 
     static AudioClipPtr Horn();
     static AudioClipPtr ButtonClick();
@@ -41,6 +47,13 @@ public:
     static AudioClipPtr MusicLoop1();     // loops seamlessly
     static AudioClipPtr MusicLoop2();     // loops seamlessly
     static AudioClipPtr MusicLoop3();     // loops seamlessly
+    static AudioClipPtr BoardChime();     // passengers get on: rising
+    static AudioClipPtr AlightChime();    // passengers get off: falling
+    // Passengers' voices: syllables of a sung, vowel-like tone with a speaking pitch contour.
+    static AudioClipPtr VoiceHello();
+    static AudioClipPtr VoiceHey();
+    static AudioClipPtr VoiceBye();
+    static AudioClipPtr VoiceThanks();
 
     // All of the above, in that order.
     static std::vector<AudioClipPtr> SynthesiseAll();

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -39,6 +40,14 @@ std::vector<std::string> SceneManager::RegisteredNames() {
 }
 
 void SceneManager::ClearRegistry() { Registry().clear(); }
+
+bool SceneManager::UnregisterScene(std::string_view name) {
+    auto& registry = Registry();
+    const auto it = std::find_if(registry.begin(), registry.end(), [&](const auto& entry) { return entry.first == name; });
+    if (it == registry.end()) return false;
+    registry.erase(it);
+    return true;
+}
 
 bool SceneManager::LoadScene(const std::string& name) {
     World* w = World::Current();

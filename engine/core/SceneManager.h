@@ -30,6 +30,8 @@ public:
     static bool IsRegistered(std::string_view name);
     static std::vector<std::string> RegisteredNames();   // in registration order
     static void ClearRegistry();
+    // Forgets one scene (a build without it); false when it was not registered.
+    static bool UnregisterScene(std::string_view name);
 
     // Switches at the end of the frame. An unknown name is logged and changes nothing.
     static bool LoadScene(const std::string& name);

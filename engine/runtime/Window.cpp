@@ -73,10 +73,24 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string& erro
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (desc.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // The offscreen driver's drawing surface keeps the size the window was created with, while
+    // the window itself (and so the drawable size) follows every resize: a window turned to
+    // portrait would draw past the surface's top and show black there. A square on the long
+    // side holds the window either way up, and as large as the display lets a window grow
+    // (windows are kept within it); the window is then given its real shape.
+    const bool offscreenSurface = driver && std::string_view(driver) == "offscreen";
+    int createSide = std::max(width, height);
+    if (SDL_Rect usable; offscreenSurface && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        createSide = std::max({createSide, usable.w, usable.h});
+    w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  offscreenSurface ? createSide : width, offscreenSurface ? createSide : height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
+    }
+    if (offscreenSurface) {
+        w->surfaceSide_ = createSide;
+        SDL_SetWindowSize(w->window_, width, height);
     }
     w->fullScreen_ = desc.fullScreen;
     SDL_SetWindowMinimumSize(w->window_, 160, 160);   // the same either way up
@@ -158,6 +172,14 @@ void Window::SetOrientation(ScreenOrientation orientation) {
 void Window::ApplyWindowedSize() {
     int w = 0, h = 0;
     OrientedSize(orientation_, landscapeWidth_, landscapeHeight_, w, h);
+    if (surfaceSide_ > 0 && std::max(w, h) > surfaceSide_) {
+        // Past the offscreen surface nothing would be drawn: keep the shape, at the size it holds.
+        Log::Warning("Window: an offscreen window cannot grow past " + std::to_string(surfaceSide_) +
+                     " pixels; keeping its shape at that size");
+        const double fit = static_cast<double>(surfaceSide_) / std::max(w, h);
+        w = static_cast<int>(std::lround(w * fit));
+        h = static_cast<int>(std::lround(h * fit));
+    }
     // A landscape window turned on its side may not fit the display: shrink it, keeping its shape.
     SDL_Rect usable;
     const int display = SDL_GetWindowDisplayIndex(window_);

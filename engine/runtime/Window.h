@@ -102,6 +102,7 @@ private:
     // The size we last gave the window; its size event is ours, not the player's resize.
     int appliedWidth_ = 0;
     int appliedHeight_ = 0;
+    int surfaceSide_ = 0;   // the offscreen driver's fixed square surface; 0 for a real window
 };
 
 } // namespace engine

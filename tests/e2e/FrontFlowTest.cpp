@@ -164,3 +164,20 @@ TEST(FrontFlowTest, EachFrontSceneIsAPicture) {
 }
 
 } // namespace
+
+// The pick-up card turns the screen and opens the pick-up mode; its menu button turns it back
+// and returns to the main menu.
+TEST(FrontFlowTest, ThePickUpCardLeadsIntoTheModeAndItsMenuButtonBack) {
+    Folder folder;
+    const BusrunRun r = Busrun(folder, "--headless --offline --seconds 30 --scene MyLevelSelection --click PickupBtn "
+                                       "--click PauseBtn --click PauseMenuBtn");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t middle = r.At("Scene loaded: MiddleScene"), mode = r.At("Scene loaded: PickMeOut"),
+                      paused = r.out.find("Pressed: PauseBtn"), back = r.out.find("Scene loaded: MiddleScene", mode),
+                      menu = r.At("Scene loaded: MyMainMenu");
+    ASSERT_NE(menu, std::string::npos) << r.out;
+    EXPECT_LT(middle, mode);
+    EXPECT_LT(mode, paused);
+    EXPECT_LT(paused, back);
+    EXPECT_LT(back, menu);
+}

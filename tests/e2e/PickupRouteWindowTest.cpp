@@ -1,3 +1,4 @@
+#include "app/ScreenshotCommand.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -16,6 +17,7 @@
 #include "game/pickup/LineRendererClass.h"
 #include "game/pickup/WaypointSphere.h"
 #include "scenes/ContentData.h"
+#include "scenes/SceneCatalog.h"
 #include "support/OffscreenDesc.h"
 #include "support/PictureChecks.h"
 
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,37 @@ TEST(PickupRouteWindowTest, TheLineLeadsTheFollowedBusAndShortensAsItDrives) {
         EXPECT_LE(gone, 5u);
         EXPECT_EQ(static_cast<std::size_t>(scene.Find("RouteLine")->transform().childCount()), line->myPoints.size());
     }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The pick-up scene's picture from a landscape window: the screen turns to portrait, the whole
+// picture is drawn (grass round the road, no black rows left from the landscape shape), and the
+// level is under way with the route line ahead of the bus.
+TEST(PickupRouteWindowTest, TheScreenshotOfALevelUnderWayIsPortraitAndWhole) {
+    REQUIRE_GL();
+    scenes::RegisterAllScenes();
+    const fs::path dir = engine::DataDir::MakeTemp("busrun-pickmeout-shot-");
+    app::ScreenshotOptions o;
+    o.scene = "PickMeOut";
+    o.out = (dir / "pickmeout.png").string();
+    o.screenSize = "640x360";
+    o.frames = 150;
+    o.drive = true;
+    o.offline = true;
+    o.dataDir = (dir / "data").string();
+    std::ostringstream out, err;
+    ASSERT_EQ(app::RunScreenshot(o, out, err), 0) << err.str();
+    RgbImage img;
+    ASSERT_TRUE(testing_support::LoadPng(o.out, img));
+    EXPECT_GT(img.height, img.width);
+    int black = 0;
+    for (int y = 0; y < img.height; ++y) {
+        const auto p = Pixel(img, img.width / 8, y);
+        black += p[0] + p[1] + p[2] < 30;
+    }
+    EXPECT_EQ(black, 0) << "rows of the picture are not drawn";
+    EXPECT_GT(Count(img, LineColoured, 0, img.height / 2), 100) << "no route line ahead of the bus";
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

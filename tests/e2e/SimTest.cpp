@@ -7,6 +7,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/SaveData.h"
 #include "game/core/Zarn_SaveLoad.h"
+#include "scenes/ContentData.h"
 #include "scenes/SceneCatalog.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,10 @@ TEST(SimTest, SameSeedSameRun) {
 TEST(SimTest, BadArgumentsExitWithTwo) {
     for (auto mutate : {+[](app::SimOptions& o) { o.mode = 9; }, +[](app::SimOptions& o) { o.env = -1; },
                         +[](app::SimOptions& o) { o.vehicle = 999; }, +[](app::SimOptions& o) { o.level = 999; },
-                        +[](app::SimOptions& o) { o.seconds = 0.0; }, +[](app::SimOptions& o) { o.mode = 3; }}) {
+                        +[](app::SimOptions& o) { o.seconds = 0.0; }, +[](app::SimOptions& o) {
+                            o.mode = 3;   // the pick-up mode has fewer levels than the highway
+                            o.level = static_cast<int>(scenes::ContentData::BuiltIn().pickupLevels.size());
+                        }}) {
         app::SimOptions o;
         mutate(o);
         int rc = -1;
@@ -191,4 +195,51 @@ TEST(SimTest, TheReportCountsRevivesAndDoubledRewardsByVideo) {
         for (const char* key : {"simulatedSeconds", "crashes", "revives", "doubledRewards", "coinsEarned", "ending"})
             EXPECT_EQ(first[key], second[key]) << key;
     }
+}
+
+// The pick-up autopilot plays every level to its end: each stop served, every passenger set
+// down, no crash into the crossing traffic, and the level's coins paid.
+TEST(SimTest, ThePickUpAutopilotServesEveryStopOfEveryLevel) {
+    const auto& levels = scenes::ContentData::BuiltIn().pickupLevels;
+    ASSERT_FALSE(levels.empty());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE("level " + std::to_string(i + 1));
+        app::SimOptions o;
+        o.mode = 3;
+        o.level = static_cast<int>(i);
+        o.seconds = 400.0;
+        o.seed = 2;
+        o.offline = true;
+        int rc = -1;
+        engine::Json r = RunJson(o, &rc);
+        ASSERT_EQ(rc, 0);
+        ASSERT_TRUE(r.is_object());
+        int drops = 0, carried = 0;
+        for (const scenes::PickupStopEntry& stop : levels[i].stops)
+            if (stop.kind == game::StopType::Drop) ++drops, carried += stop.passengers;
+        EXPECT_EQ(r["ending"], "complete") << r.dump();
+        EXPECT_EQ(r["levelNumber"].get<int>(), static_cast<int>(i) + 1);
+        EXPECT_EQ(r["stopsServed"].get<int>(), static_cast<int>(levels[i].stops.size()));
+        EXPECT_EQ(r["dropStopsServed"].get<int>(), drops);
+        EXPECT_EQ(r["passengersCarried"].get<int>(), carried);
+        EXPECT_EQ(r["crashes"].get<int>(), 0);
+        EXPECT_EQ(r["coinsEarned"].get<int>(), 100 * (static_cast<int>(i) + 1));
+    }
+}
+
+TEST(SimTest, APickUpRunIsTheSameTwice) {
+    app::SimOptions o;
+    o.mode = 3;
+    o.level = 5;   // crossing traffic to wait for
+    o.seed = 9;
+    o.offline = true;
+    engine::Json a = RunJson(o), b = RunJson(o);
+    ASSERT_TRUE(a.is_object() && b.is_object());
+    EXPECT_GT(a["framesWaitedForTraffic"].get<int>(), 0);
+    for (engine::Json* r : {&a, &b}) {
+        r->erase("wallMs");
+        r->erase("coinsBefore");   // the save carries over between runs in one process
+        r->erase("coinsAfter");
+    }
+    EXPECT_EQ(a, b);
 }

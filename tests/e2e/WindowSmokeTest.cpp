@@ -459,6 +459,14 @@ TEST(WindowSmokeTest, PortraitTurnsTheWindowF12SavesAPictureAndCtrlQQuits) {
     EXPECT_EQ(w, 180);
     EXPECT_EQ(h, 320);
     EXPECT_EQ(engine::Screen::height, 320);
+    // The whole turned picture is drawn, not only the rows the landscape window had.
+    RgbImage turned;
+    runner->Step(&turned);
+    ASSERT_EQ(turned.height, 320);
+    for (int y : {0, 60, 139, 200, 319}) {
+        const auto p = Pixel(turned, 90, y);
+        EXPECT_GT(p[0] + p[1] + p[2], 60) << "row " << y << " is black";
+    }
 
     SDL_Event key{};
     key.type = SDL_KEYDOWN;

@@ -15,7 +15,9 @@ namespace {
 
 const std::string kNames[] = {"horn",        "button_click", "indicator_tick", "crash",
                               "clock_tick",  "coin",         "win_jingle",     "lose_jingle",
-                              "game_complete_jingle", "engine_loop", "music_1", "music_2", "music_3"};
+                              "game_complete_jingle", "engine_loop", "music_1", "music_2", "music_3",
+                              "board_chime", "alight_chime", "voice_hello", "voice_hey", "voice_bye",
+                              "voice_thanks"};
 
 float Rms(const AudioClip& c) {
     double sum = 0.0;

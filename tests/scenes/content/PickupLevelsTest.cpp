@@ -42,9 +42,9 @@ TEST(PickupLevels, EveryMemberLandsInItsField) {
     EXPECT_EQ(l.setting, "countryside");
     EXPECT_EQ(l.route.back(), Vec3(0, 0, 300));
     EXPECT_FLOAT_EQ(l.RouteLength(), 300.0f);
-    const PickupStopEntry pick{PickupStopEntry::Kind::Pick, 50, PickupStopEntry::Side::Left, 2, Vec3(-1.5f, 0.5f, 2),
+    const PickupStopEntry pick{game::StopType::Pick, 50, PickupStopEntry::Side::Left, 2, Vec3(-1.5f, 0.5f, 2),
                                PickupStopEntry{}.dropPoint};
-    const PickupStopEntry drop{PickupStopEntry::Kind::Drop, 200, PickupStopEntry::Side::Right, 2, Vec3(1.2f, 0, -1),
+    const PickupStopEntry drop{game::StopType::Drop, 200, PickupStopEntry::Side::Right, 2, Vec3(1.2f, 0, -1),
                                Vec3(8, 0, 3)};
     EXPECT_EQ(l.stops, (std::vector<PickupStopEntry>{pick, drop}));
     EXPECT_EQ(l.waypoints, (std::vector<float>{0, 20, 45, 70}));

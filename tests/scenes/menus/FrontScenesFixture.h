@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiInput.h"
@@ -12,8 +13,8 @@
 
 namespace fronttest {
 
-// Launches of the game's own scenes. The scenes the front leads to that this build lacks (the
-// main menu, the pick-up mode) are stand-ins, so a load of them is seen.
+// Launches of the game's own scenes. The scenes the front leads to (the main menu, the pick-up
+// mode) are stand-ins, so a load of them is seen; without the pick-up mode the build lacks it.
 class FrontScenes : public testing_support::Launches {
 protected:
     // A new run with settings `before` written first, straight into `scene`.
@@ -22,6 +23,7 @@ protected:
         NewRun();
         scenes::RegisterAllScenes();
         StandIn("MyMainMenu");
+        engine::SceneManager::UnregisterScene("PickMeOut");
         if (withPickUp) StandIn("PickMeOut");
         for (const auto& [key, value] : before) engine::Prefs::SetInt(key, value);
         Enter(scene);
