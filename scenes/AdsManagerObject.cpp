@@ -1,6 +1,9 @@
 #include "scenes/AdsManagerObject.h"
 
+#include "engine/core/Behaviour.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTheme.h"
 #include "game/ads/AdType.h"
 #include "scenes/TestAdCards.h"
@@ -22,6 +25,18 @@ void Words(engine::Text* text, const engine::Vec4& colour) {
     text->color = colour;
     text->raycastTarget = false;
 }
+
+// The no-internet notice sits under the top bar of play: the highway's is short, and a portrait
+// screen draws this canvas smaller, so the notice comes further down there to clear the plate.
+class NoticePlacement : public engine::Behaviour {
+public:
+    static constexpr float kLandscapeY = -240.0f;
+    static constexpr float kPortraitY = -400.0f;
+    void LateUpdate() override {
+        if (auto* rect = gameObject()->GetComponent<engine::RectTransform>())
+            rect->anchoredPosition.y = engine::Screen::width < engine::Screen::height ? kPortraitY : kLandscapeY;
+    }
+};
 
 // Where a banner position puts its frame: the anchor, and which way the frame grows from it.
 ui::Place FramePlace(game::AdPosition position, Vec2 size) {
@@ -58,16 +73,18 @@ GameObject* BannerFrame(engine::Scene& s, engine::Transform& parent, const char*
 }
 
 GameObject* NoInternetNotice(engine::Scene& s, engine::Transform& parent) {
-    const Vec2 size{1100.0f, 170.0f};
-    GameObject* notice = ui::Group(s, parent, "NoInternetPanel", {anchors::kTop, {0.0f, -150.0f}, size});
+    const Vec2 size{900.0f, 130.0f};
+    GameObject* notice =
+        ui::Group(s, parent, "NoInternetPanel", {anchors::kTop, {0.0f, NoticePlacement::kLandscapeY}, size});
+    notice->AddComponent<NoticePlacement>();
     engine::Image* back = ui::Picture(s, notice->transform(), "NoInternetBack", "card", {anchors::kCentre, {}, size});
     back->color = UiTheme::kNight;
     back->raycastTarget = false;   // play goes on beneath it
     Words(ui::Label(s, notice->transform(), "NoInternetTitle", "NO INTERNET",
-                    {anchors::kCentre, {0.0f, 32.0f}, {1000.0f, 70.0f}}, 56),
+                    {anchors::kCentre, {0.0f, 24.0f}, {860.0f, 56.0f}}, 44),
           UiTheme::kGold);
     Words(ui::Label(s, notice->transform(), "NoInternetText", "Videos and ads come back once you are online.",
-                    {anchors::kCentre, {0.0f, -38.0f}, {1040.0f, 50.0f}}, 34),
+                    {anchors::kCentre, {0.0f, -30.0f}, {860.0f, 40.0f}}, 28),
           UiTheme::kLight);
     notice->SetActive(false);
     return notice;
