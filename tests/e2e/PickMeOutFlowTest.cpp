@@ -1,4 +1,5 @@
 #include "app/PickupAutopilot.h"
+#include "e2e/AdsFixture.h"
 #include "engine/animation/SplineFollower.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -244,6 +245,61 @@ TEST_F(PickMeOutCrash, ACarOverTheLineTakesNoWaypoint) {
         runner->RunFrames(5);
     }
     EXPECT_EQ(line->myPoints.size(), points);
+}
+
+// The same crash online: the videos of the offer and of the fail panel, on the quick network.
+class PickMeOutVideos : public PickMeOutCrash {
+protected:
+    void SetUp() override {
+        PickMeOutCrash::SetUp();
+        ads_e2e::QuickNetwork();
+    }
+    // What the turn into the mode asks for (the orientation scene's scene hook): a rewarded ad.
+    void AwaitVideo() {
+        game::MyAdsManager::Instance()->RequestRewardedVideo();
+        ASSERT_TRUE(runner->RunUntil([] { return game::Zarn_AdsManager::IsVideoAvailable(); }, 3.0));
+    }
+    static void NextShow(engine::AdShowScript script) { engine::AdNetwork::headlessPresenter().Queue(std::move(script)); }
+};
+
+TEST_F(PickMeOutVideos, AWatchedVideoRevivesAndTheCountdownResumesTheLevel) {
+    CrashAt(40.0f);
+    AwaitVideo();
+    const int coins = game::SaveData::Instance().Coins;
+    NextShow({{engine::AdShowEventKind::Opened, 0.0}, {engine::AdShowEventKind::RewardEarned, 1.0},
+              {engine::AdShowEventKind::Closed, 1.5}});
+    Press("VideoReviveBtn");
+    runner->RunFrames(2);
+    EXPECT_TRUE(engine::Time::held()) << "the game waits behind the video";
+    std::vector<std::string> countdown;
+    ASSERT_TRUE(runner->RunUntil(
+        [&] {
+            const engine::Text* t = bus->safeText.get();
+            if (t && t->gameObject()->activeInHierarchy() && (countdown.empty() || countdown.back() != t->text))
+                countdown.push_back(t->text);
+            return !bus->isTrafficHit;
+        },
+        12.0));
+    EXPECT_EQ(countdown, (std::vector<std::string>{"3", "2", "1", "GO!"}));
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_EQ(game::SaveData::Instance().Coins, coins) << "a video revive costs no coins";
+    EXPECT_EQ(game::MyAdsManager::Instance()->counters().rewardsPaid, 1);
+    EXPECT_TRUE(Win()) << "and the level goes on to its end";
+}
+
+TEST_F(PickMeOutVideos, TheFailPanelsVideoSkipsToTheNextLevel) {
+    CrashAt(40.0f);
+    AwaitVideo();
+    Press("DeclineBtn");
+    ASSERT_TRUE(runner->RunUntil([&] { return Shown(c->UI.levelFail); }, 6.0));
+    EXPECT_TRUE(Shown(c->UI.skiplevelButton)) << "a video is in, so the skip is offered";
+    // The fail panel asks for an interstitial first; the skip's video comes after it.
+    ASSERT_TRUE(runner->RunUntil([] { return !engine::Time::held(); }, 5.0));
+    NextShow({{engine::AdShowEventKind::Opened, 0.0}, {engine::AdShowEventKind::RewardEarned, 1.0},
+              {engine::AdShowEventKind::Closed, 1.5}});
+    Press("SkipLevelBtn");
+    AwaitReload();
+    EXPECT_EQ(c->carArrivalLevel(), 3);
 }
 
 // The skip-level video's reward moves on a level and starts it.
