@@ -407,9 +407,29 @@ AudioClipPtr ClipSynth::MusicLoop3() {
     return Finish(kMusic3, std::move(t.s), 0.5f);
 }
 
+std::span<const ClipSynth::Recipe> ClipSynth::Recipes() {
+    static constexpr Recipe kRecipes[] = {
+        {kHorn, &Horn},
+        {kButtonClick, &ButtonClick},
+        {kIndicatorTick, &IndicatorTick},
+        {kCrash, &Crash},
+        {kClockTick, &ClockTick},
+        {kCoin, &Coin},
+        {kWinJingle, &WinJingle},
+        {kLoseJingle, &LoseJingle},
+        {kGameCompleteJingle, &GameCompleteJingle},
+        {kEngineLoop, &EngineLoop},
+        {kMusic1, &MusicLoop1},
+        {kMusic2, &MusicLoop2},
+        {kMusic3, &MusicLoop3},
+    };
+    return kRecipes;
+}
+
 std::vector<AudioClipPtr> ClipSynth::SynthesiseAll() {
-    return {Horn(), ButtonClick(), IndicatorTick(), Crash(), ClockTick(), Coin(), WinJingle(), LoseJingle(),
-            GameCompleteJingle(), EngineLoop(), MusicLoop1(), MusicLoop2(), MusicLoop3()};
+    std::vector<AudioClipPtr> clips;
+    for (const Recipe& r : Recipes()) clips.push_back(r.make());
+    return clips;
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,13 @@ public:
     static AudioClipPtr MusicLoop1();     // loops seamlessly
     static AudioClipPtr MusicLoop2();     // loops seamlessly
     static AudioClipPtr MusicLoop3();     // loops seamlessly
+
+    // Every clip by name with what makes it, in the order above.
+    struct Recipe {
+        std::string_view name;
+        AudioClipPtr (*make)();
+    };
+    static std::span<const Recipe> Recipes();
 
     // All of the above, in that order.
     static std::vector<AudioClipPtr> SynthesiseAll();
