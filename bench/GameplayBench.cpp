@@ -2,6 +2,7 @@
 #include "app/SimCommand.h"
 #include "bench/AllocCounter.h"
 #include "bench/BareStep.h"
+#include "bench/MallocCounter.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -104,8 +105,8 @@ void BM_GameplayFrame(benchmark::State& state) {
         state.SkipWithError("MyGamePlay did not start");
         return;
     }
-    if (bench::AllocationCount() == beforeSetup) {
-        state.SkipWithError("the allocation counter sees nothing; is AllocCounter.cpp linked?");
+    if (bench::AllocationCount() == beforeSetup || bench::MallocCount() == 0) {
+        state.SkipWithError("an allocation counter sees nothing; are AllocCounter.cpp and MallocCounter.cpp linked?");
         return;
     }
     // Steady state: the first rows met, pools cycled, the engine's power increase done.
@@ -114,12 +115,14 @@ void BM_GameplayFrame(benchmark::State& state) {
     const int crashesBefore = run.crashes;
 
     using Clock = std::chrono::steady_clock;
-    std::uint64_t allocations = 0;
+    std::uint64_t allocations = 0, mallocs = 0;
     std::int64_t frames = 0, allocatingFrames = 0;
     const auto loopStart = Clock::now();
     for (auto _ : state) {
         const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t mallocsBefore = bench::MallocCount();
         run.Frame();
+        mallocs += bench::MallocCount() - mallocsBefore;
         const std::uint64_t made = bench::AllocationCount() - before;
         allocations += made;
         allocatingFrames += made > 0 ? 1 : 0;
@@ -136,6 +139,9 @@ void BM_GameplayFrame(benchmark::State& state) {
     bench::CountBareStep(state, *run.physics, run.runner->world(), kStep, frameSeconds);
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    // Every malloc, Bullet's included (operator new is counted again here, through malloc).
+    state.counters["mallocs_per_frame"] =
+        frames > 0 ? static_cast<double>(mallocs) / static_cast<double>(frames) : 0.0;
     // Frames that allocate at all, and the crashes of the measured frames (a crash starts a flicker).
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["crashes"] = run.crashes - crashesBefore;

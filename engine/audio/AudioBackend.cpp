@@ -28,7 +28,7 @@ AudioBackend* AudioBackend::Current() { return *g_current; }
 void AudioBackend::SetCurrent(AudioBackend* backend) { *g_current = backend; }
 
 AudioBackend::AudioBackend() {
-    // The clips are made when the engine starts, so no scene build pays for them.
+    // The library is listed when the engine starts; each clip's samples wait for first use.
     ClipLibrary::Shared();
 }
 

@@ -10,13 +10,33 @@ namespace {
 constexpr int kFallbackRate = 22050;
 }
 
+namespace {
+int SaneRate(const std::string& name, int sampleRate) {
+    if (sampleRate > 0) return sampleRate;
+    Log::Error("Audio clip '" + name + "' has sample rate " + std::to_string(sampleRate) + "; using " +
+               std::to_string(kFallbackRate));
+    return kFallbackRate;
+}
+} // namespace
+
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)) {
-    if (sampleRate_ <= 0) {
-        Log::Error("Audio clip '" + name_ + "' has sample rate " + std::to_string(sampleRate) +
-                   "; using " + std::to_string(kFallbackRate));
-        sampleRate_ = kFallbackRate;
-    }
+    : name_(std::move(name)), samples_(std::move(samples)), ready_(true) {
+    sampleRate_ = SaneRate(name_, sampleRate);
+    Repair();
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, Synthesis synthesis)
+    : name_(std::move(name)), synthesis_(std::move(synthesis)) {
+    sampleRate_ = SaneRate(name_, sampleRate);
+}
+
+void AudioClip::Make() const {
+    samples_ = synthesis_();
+    Repair();
+    ready_ = true;
+}
+
+void AudioClip::Repair() const {
     // A NaN would poison every mix it takes part in; such samples are silenced.
     std::size_t bad = 0;
     for (float& s : samples_) {

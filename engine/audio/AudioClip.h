@@ -1,28 +1,46 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 // A mono sound in memory. Clips are immutable once made, so sources, voices and the library
-// share them freely.
+// share them freely. A clip given a synthesis makes its samples the first time anyone reads
+// them (once, from any thread), so a run that never plays a sound never pays for it.
 class AudioClip {
 public:
+    using Synthesis = std::function<std::vector<float>()>;
+
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    AudioClip(std::string name, int sampleRate, Synthesis synthesis);
 
     const std::string& name() const { return name_; }
     int sampleRate() const { return sampleRate_; }
-    const std::vector<float>& samples() const { return samples_; }
-    std::size_t sampleCount() const { return samples_.size(); }
-    float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+    const std::vector<float>& samples() const {
+        if (synthesis_) std::call_once(made_, [this] { Make(); });
+        return samples_;
+    }
+    std::size_t sampleCount() const { return samples().size(); }
+    float length() const { return static_cast<float>(sampleCount()) / static_cast<float>(sampleRate_); }
+    // False until a synthesised clip's samples have been made.
+    bool ready() const { return ready_; }
 
 private:
+    void Make() const;
+    void Repair() const;
+
     std::string name_;
     int sampleRate_;
-    std::vector<float> samples_;
+    Synthesis synthesis_;
+    mutable std::once_flag made_;
+    mutable std::vector<float> samples_;
+    mutable std::atomic<bool> ready_{false};
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

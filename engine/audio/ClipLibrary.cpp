@@ -11,10 +11,18 @@ namespace engine {
 
 namespace {
 
-// Synthesising takes a while and always gives the same sound, so it happens once per program;
-// the library itself is the running engine's (scenes and tests may add or replace clips).
+// Synthesising takes a while and always gives the same sound, so it happens once per program
+// and only for a clip someone reads: the clips are shared by every engine, each made on first
+// use; the library itself is the running engine's (scenes and tests may add or replace clips).
 const std::vector<AudioClipPtr>& Synthesised() {
-    static const std::vector<AudioClipPtr> clips = ClipSynth::SynthesiseAll();
+    static const std::vector<AudioClipPtr> clips = [] {
+        std::vector<AudioClipPtr> out;
+        for (const ClipSynth::Recipe& r : ClipSynth::Recipes())
+            out.push_back(std::make_shared<const AudioClip>(
+                std::string(r.name), ClipSynth::kSampleRate,
+                AudioClip::Synthesis([make = r.make] { return make()->samples(); })));
+        return out;
+    }();
     return clips;
 }
 

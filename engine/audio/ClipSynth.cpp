@@ -454,11 +454,35 @@ AudioClipPtr ClipSynth::VoiceHey() { return Word(kVoiceHey, {{262.0, 0.3}}); }
 AudioClipPtr ClipSynth::VoiceBye() { return Word(kVoiceBye, {{294.0, 0.12}, {196.0, 0.3}}); }
 AudioClipPtr ClipSynth::VoiceThanks() { return Word(kVoiceThanks, {{247.0, 0.16}, {208.0, 0.22}}); }
 
+std::span<const ClipSynth::Recipe> ClipSynth::Recipes() {
+    static constexpr Recipe kRecipes[] = {
+        {kHorn, &Horn},
+        {kButtonClick, &ButtonClick},
+        {kIndicatorTick, &IndicatorTick},
+        {kCrash, &Crash},
+        {kClockTick, &ClockTick},
+        {kCoin, &Coin},
+        {kWinJingle, &WinJingle},
+        {kLoseJingle, &LoseJingle},
+        {kGameCompleteJingle, &GameCompleteJingle},
+        {kEngineLoop, &EngineLoop},
+        {kMusic1, &MusicLoop1},
+        {kMusic2, &MusicLoop2},
+        {kMusic3, &MusicLoop3},
+        {kBoardChime, &BoardChime},
+        {kAlightChime, &AlightChime},
+        {kVoiceHello, &VoiceHello},
+        {kVoiceHey, &VoiceHey},
+        {kVoiceBye, &VoiceBye},
+        {kVoiceThanks, &VoiceThanks},
+    };
+    return kRecipes;
+}
+
 std::vector<AudioClipPtr> ClipSynth::SynthesiseAll() {
-    return {Horn(),       ButtonClick(), IndicatorTick(), Crash(),       ClockTick(),  Coin(),
-            WinJingle(),  LoseJingle(),  GameCompleteJingle(), EngineLoop(), MusicLoop1(), MusicLoop2(),
-            MusicLoop3(), BoardChime(),  AlightChime(),   VoiceHello(),  VoiceHey(),   VoiceBye(),
-            VoiceThanks()};
+    std::vector<AudioClipPtr> clips;
+    for (const Recipe& r : Recipes()) clips.push_back(r.make());
+    return clips;
 }
 
 } // namespace engine

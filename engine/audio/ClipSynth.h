@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,13 @@ public:
     static AudioClipPtr VoiceHey();
     static AudioClipPtr VoiceBye();
     static AudioClipPtr VoiceThanks();
+
+    // Every clip by name with what makes it, in the order above.
+    struct Recipe {
+        std::string_view name;
+        AudioClipPtr (*make)();
+    };
+    static std::span<const Recipe> Recipes();
 
     // All of the above, in that order.
     static std::vector<AudioClipPtr> SynthesiseAll();

@@ -30,7 +30,9 @@ public:
     Scene* scene() const { return scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Cached: the frame asks this of every object several times, so it is kept up to date on
+    // SetActive and SetParent instead of walking the parents each time.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool CompareTag(std::string_view t) const { return tag == t; }
     bool IsBeingDestroyed() const { return destroying_; }
@@ -89,10 +91,13 @@ private:
     // Runs OnDisable / schedules OnEnable after the object's effective activity changed.
     void HierarchyActiveChanged(bool wasActive);
     void NotifyDisabledRecursive();
+    // Recomputes the cached flag of this object and its subtree from activeSelf and the parent.
+    void RefreshActiveInHierarchy();
 
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroying_ = false;
     bool keepOnLoad_ = false;
     std::vector<std::unique_ptr<Component>> components_;

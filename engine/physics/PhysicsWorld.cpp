@@ -745,6 +745,12 @@ void PhysicsWorld::VisitRay(RayQuery& q, const btCollisionObject* o) {
         if (c->mode_ == Collider::Mode::Static) test(*c, c->pos_, c->rot_);
     } else if (o->getUserIndex() == bt::kKindBody) {
         auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+        // Most bodies a ray meets (cars under a ground probe) have no collider in the mask:
+        // leave them before placing their colliders in the world.
+        if (std::none_of(b->children_.begin(), b->children_.end(), [&](const Collider* c) {
+                return (q.mask & LayerMask::Bit(c->gameObject()->layer)) != 0;
+            }))
+            return;
         const btTransform& t = b->body_->getWorldTransform();
         const Vec3 bp = FromBt(t.getOrigin());
         const Quat br = FromBt(t.getRotation());

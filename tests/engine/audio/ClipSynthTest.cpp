@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace engine;
 
@@ -53,6 +56,39 @@ TEST(ClipSynthTest, SynthesisIsDeterministic) {
         EXPECT_EQ(a[i]->name(), b[i]->name());
         EXPECT_TRUE(a[i]->samples() == b[i]->samples()) << a[i]->name();
     }
+}
+
+TEST(ClipSynthTest, LibraryClipsAreTheSynthesisedSoundsUnderTheirRecipeNames) {
+    HeadlessRunner runner;
+    const ClipLibrary& lib = ClipLibrary::Shared();
+    for (const ClipSynth::Recipe& r : ClipSynth::Recipes()) {
+        SCOPED_TRACE(std::string(r.name));
+        AudioClipPtr made = r.make();
+        EXPECT_EQ(made->name(), r.name) << "the recipe's name is the clip's own";
+        AudioClipPtr listed = lib.Get(r.name);
+        ASSERT_TRUE(listed);
+        EXPECT_TRUE(listed->samples() == made->samples());
+    }
+}
+
+TEST(AudioClipTest, SynthesisWaitsForTheFirstReadAndRunsOnceAcrossThreads) {
+    testing_support::LogCapture log;
+    std::atomic<int> runs{0};
+    AudioClip clip("lazy", 0, AudioClip::Synthesis([&] {
+        ++runs;
+        return std::vector<float>{0.5f, std::nanf(""), -0.5f};
+    }));
+    EXPECT_EQ(clip.sampleRate(), ClipSynth::kSampleRate) << "a bad rate is repaired at once";
+    EXPECT_FALSE(clip.ready());
+    EXPECT_EQ(runs.load(), 0) << "nothing is made before someone reads the clip";
+
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) readers.emplace_back([&] { EXPECT_EQ(clip.sampleCount(), 3u); });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_TRUE(clip.ready());
+    EXPECT_EQ(clip.samples()[1], 0.0f) << "made samples are repaired like given ones";
+    EXPECT_TRUE(log.HasContaining("non-finite"));
 }
 
 TEST(ClipSynthTest, LoopsRunFromTheirLastSampleIntoTheirFirstWithoutAClick) {

@@ -81,6 +81,33 @@ TEST_F(LifecycleTest, AllAwakeBeforeAnyStartAndCreationOrderHolds) {
     EXPECT_EQ(first, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "a.Start", "b.Start"}));
 }
 
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryAncestorThroughMovesAndToggles) {
+    GameObject* root = scene().CreateGameObject("root");
+    GameObject* mid = scene().CreateGameObject("mid", &root->transform());
+    GameObject* leaf = scene().CreateGameObject("leaf", &mid->transform());
+    GameObject* off = scene().CreateGameObject("off");
+    off->SetActive(false);
+
+    root->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy()) << "two levels below the switched-off root";
+    leaf->SetActive(false);
+    root->SetActive(true);
+    EXPECT_TRUE(mid->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy()) << "its own switch still holds";
+    leaf->SetActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+
+    mid->transform().SetParent(&off->transform());
+    EXPECT_FALSE(mid->activeInHierarchy()) << "moved under an inactive object";
+    EXPECT_FALSE(leaf->activeInHierarchy()) << "and its subtree with it";
+    mid->transform().SetParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy()) << "back at the top";
+    off->SetActive(true);
+    mid->transform().SetParent(&off->transform());
+    off->SetActive(false);
+    EXPECT_FALSE(leaf->activeInHierarchy()) << "the new parent's switch reaches it";
+}
+
 TEST_F(LifecycleTest, DeactivateReactivateAndDestroy) {
     GameObject* parent = scene().CreateGameObject("parent");
     GameObject* child = scene().CreateGameObject("child", &parent->transform());

@@ -66,6 +66,31 @@ TEST_F(RaycastTest, HitsTheNearestSolidSkipsTriggersAndHonoursTheMask) {
     EXPECT_NEAR(hit.normal.x, 0.5f, 1e-4f);
 }
 
+TEST_F(RaycastTest, TheMaskPicksAmongOneBodysCollidersByTheirLayerAsItIsNow) {
+    GameObject* car = Object("car", Vec3(0, 0, 10));
+    car->AddComponent<Rigidbody>()->useGravity = false;
+    GameObject* shell = Object("shell", Vec3(0, 0, 10), &car->transform());
+    shell->layer = LayerMask::NameToLayer("TrafficCar");
+    shell->AddComponent<BoxCollider>(Vec3(2.0f));
+    GameObject* bumper = Object("bumper", Vec3(0, 0, 12), &car->transform());
+    bumper->AddComponent<BoxCollider>(Vec3(2.0f));
+    Steps(1);
+
+    const Vec3 o(0.0f), fwd(0, 0, 1);
+    const int defaultMask = LayerMask::GetMask("Default");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(o, fwd, 100.0f, defaultMask, hit));
+    EXPECT_EQ(hit.gameObject->name, "bumper") << "the nearer shell is on another layer";
+    ASSERT_TRUE(Physics::Raycast(o, fwd, 100.0f, LayerMask::GetMask("TrafficCar"), hit));
+    EXPECT_EQ(hit.gameObject->name, "shell");
+
+    bumper->layer = shell->layer;
+    EXPECT_FALSE(Physics::Raycast(o, fwd, 100.0f, defaultMask, hit)) << "a layer changed since the step counts";
+    shell->layer = 0;
+    ASSERT_TRUE(Physics::Raycast(o, fwd, 100.0f, defaultMask, hit));
+    EXPECT_EQ(hit.gameObject->name, "shell");
+}
+
 TEST_F(RaycastTest, AMovedStaticColliderIsHitWhereItIsAfterTheNextStep) {
     // A recycled road segment: the parent jumps 200 ahead; the scaled child carries the collider.
     GameObject* road = Object("road", Vec3(0.0f));
