@@ -392,6 +392,8 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     // stop it); a sim ends once they are delivered.
     runner.RunFor(game::AnalyticsRelay::wait.seconds + runner.frameSeconds());
     Print(report, out);
+    // The report says the coins are kept: it goes out now, not after the teardown.
+    out.flush();
     return 0;
 }
 
