@@ -168,7 +168,7 @@ int SaveImport(const fs::path& file, std::ostream& out, std::ostream& err) {
         return status;
     }
     Report("import", shown, clamped, "Imported saved progress from " + shown, out, err);
-    out << '\n';
+    out << '\n' << std::flush;   // said as soon as it is true, not after the teardown
     return 0;
 }
 
@@ -206,7 +206,7 @@ int SaveRestore(const std::string& name, std::ostream& out, std::ostream& err) {
     LoadProgressOnce();
     if (int status = Replace(record, "restore", err); status != 0) return status;
     Report("restore", shown, clamped, "Restored saved progress from " + shown, out, err);
-    out << "; the progress it replaced is kept as backup " << Zarn_SaveLoad::kReplacedKey << '\n';
+    out << "; the progress it replaced is kept as backup " << Zarn_SaveLoad::kReplacedKey << '\n' << std::flush;
     return 0;
 }
 

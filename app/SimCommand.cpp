@@ -396,7 +396,6 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
         report.objectiveProgress = std::min(controller->ObjectiveProgress(), objective->target);
         report.objectiveReached = controller->ObjectiveReached();
     }
-    report.coinsAfter = game::SaveData::Instance().Coins;
     if (controller->gameplay_UI.successPanel && controller->gameplay_UI.successPanel->activeSelf())
         report.doubledRewards = 1;
     if (const game::MyAdsManager* ads = game::MyAdsManager::Instance()) {
@@ -405,8 +404,14 @@ int RunSim(const SimOptions& options, std::ostream& out, std::ostream& err) {
     }
     // The run's last events wait out the analytics delay (real time, so the end's hold does not
     // stop it); a sim ends once they are delivered.
+    // A run called off by the clock stops where it is: played on through the wait, it could still
+    // win and book coins the report has already said were not earned.
+    if (!controller->isEnd) engine::Time::timeScale = 0.0f;
     runner.RunFor(game::AnalyticsRelay::wait.seconds + runner.frameSeconds());
+    report.coinsAfter = game::SaveData::Instance().Coins;   // what the save holds as the run ends
     Print(report, out);
+    // The report says the coins are kept: it goes out now, not after the teardown.
+    out.flush();
     return 0;
 }
 

@@ -168,6 +168,26 @@ TEST(SimTest, TheRunsCompletionEventsReachTheAnalyticsFile) {
     EXPECT_NE(events.str().find("\"name\":\"gameplay_greenland_completed\""), std::string::npos) << events.str();
 }
 
+// Called off one car short of its objective, a run must not go on to win while its last events
+// are delivered: the report's coins are the saved coins.
+TEST(SimTest, ARunCalledOffByTheClockBooksNothingAfterItsReport) {
+    SimDataDir dir;
+    app::SimOptions o;
+    o.mode = 0, o.env = 2, o.seconds = 60.0, o.seed = 236714;
+    o.dataDir = dir.path.string();
+    engine::Json r = RunJson(o);
+    ASSERT_TRUE(r.is_object());
+    ASSERT_EQ(r["ending"], "time limit") << r.dump();
+    ASSERT_EQ(r["objectiveProgress"].get<int>() + 1, r["objectiveTarget"].get<int>()) << r.dump();
+    engine::HeadlessDesc desc;
+    desc.dataDir = dir.path;
+    engine::HeadlessRunner runner(desc);
+    game::SaveData::Instance() = game::SaveData{};
+    game::Zarn_SaveLoad::LoadProgress();
+    EXPECT_EQ(game::SaveData::Instance().Coins, r["coinsAfter"].get<int>()) << r.dump();
+    EXPECT_EQ(r["coinsEarned"], 0) << r.dump();
+}
+
 // The autopilot watches the videos the game offers: a revive after the last life and the doubled
 // coins at the end. Offline there is none to watch; either way the report is the same every time.
 TEST(SimTest, TheReportCountsRevivesAndDoubledRewardsByVideo) {
