@@ -69,7 +69,7 @@ void MyAdsManager::Update() {
 void MyAdsManager::OnDestroy() {
     if (Instance() != this) return;
     // Whatever is on screen lets the game go; nothing the network still reports reaches us.
-    for (auto& [ad, held] : holds_) (void)held, --engine::Time::holds;
+    engine::Time::holds -= static_cast<int>(holds_.size());
     holds_.clear();
     for (engine::AdId* ad : {&admobInterstitialView, &admobRewardVideoView, &rewardedInterstitialView, &admobOpenAppView})
         if (*ad) engine::AdNetwork::Destroy(std::exchange(*ad, 0));
@@ -247,7 +247,7 @@ void MyAdsManager::DestroyAd(engine::AdId& ad) {
 // ---- Full-screen shows, holds and the banner after them ----------------------------------------
 
 void MyAdsManager::Hold(engine::AdId ad) {
-    if (holds_.emplace(ad, true).second) ++engine::Time::holds;
+    if (holds_.insert(ad).second) ++engine::Time::holds;
 }
 
 void MyAdsManager::Release(engine::AdId ad) {

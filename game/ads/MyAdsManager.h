@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace game {
@@ -214,7 +215,7 @@ private:
 
     bool startedUp_ = false;
     bool recoveryWaiting_ = false;
-    std::map<engine::AdId, bool> holds_;
+    std::set<engine::AdId> holds_;   // full-screen ads holding the game's clock
     std::map<engine::AdId, RewardedShow> shows_;
     Counters counters_;
 };
