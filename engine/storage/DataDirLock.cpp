@@ -21,10 +21,15 @@ struct Held {
     std::weak_ptr<DataDirLock> lock;
     pid_t owner = 0;   // a forked child inherits the map but not the lock
 };
-std::mutex g_mutex;
+// Never destroyed: a store kept in an engine-state slot closes, and lets go of its lock, while
+// the program's statics are torn down at exit, after a registry of ours would already be gone.
+std::mutex& Mutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
 std::map<fs::path, Held>& Registry() {
-    static std::map<fs::path, Held> held;
-    return held;
+    static auto* held = new std::map<fs::path, Held>;
+    return *held;
 }
 
 fs::path Key(const fs::path& folder) {
@@ -47,7 +52,7 @@ flock WholeFile(short type) {
 std::shared_ptr<DataDirLock> DataDirLock::Take(const fs::path& folder, Refusal& refusal) {
     refusal = {};
     const fs::path key = Key(folder);
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(Mutex());
     if (auto it = Registry().find(key); it != Registry().end() && it->second.owner == ::getpid()) {
         if (auto shared = it->second.lock.lock()) return shared;
     }
@@ -82,7 +87,7 @@ std::shared_ptr<DataDirLock> DataDirLock::Take(const fs::path& folder, Refusal& 
 }
 
 DataDirLock::~DataDirLock() {
-    std::lock_guard guard(g_mutex);
+    std::lock_guard guard(Mutex());
     auto it = Registry().find(folder_);
     if (it != Registry().end() && it->second.lock.expired()) Registry().erase(it);
     ::close(fd_);   // releases the lock
