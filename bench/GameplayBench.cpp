@@ -135,8 +135,13 @@ void BM_GameplayFrame(benchmark::State& state) {
         return;
     }
     const int passed = run.controller->trafficCount - passedBefore;
+    const int crashes = run.crashes - crashesBefore;
 
-    bench::CountBareStep(state, *run.physics, run.runner->world(), kStep, frameSeconds);
+    bench::CountBareStep(state, *run.physics, run.runner->world(), kStep, frameSeconds, [&] { run.Frame(); });
+    if (run.ended) {
+        state.SkipWithError("the run ended while the bare step was measured");
+        return;
+    }
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     // Every malloc, Bullet's included (operator new is counted again here, through malloc).
@@ -144,12 +149,14 @@ void BM_GameplayFrame(benchmark::State& state) {
         frames > 0 ? static_cast<double>(mallocs) / static_cast<double>(frames) : 0.0;
     // Frames that allocate at all, and the crashes of the measured frames (a crash starts a flicker).
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
-    state.counters["crashes"] = run.crashes - crashesBefore;
+    state.counters["crashes"] = crashes;
     state.counters["bodies"] = run.physics->bodyCount();
     state.counters["cars_listed"] = static_cast<double>(run.controller->trafficSpawner->vehicleSpawned.size());
     state.counters["passed"] = passed;
 }
-BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond);
+// A fixed count: the longest level is driven in about 280 s, and warm-up, measurement and the
+// bare steps' play between them take 200 s of it.
+BENCHMARK(BM_GameplayFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 
 // The whole simulator on a 60-second two-way run, as `busrun sim --mode 1 --seconds 60` runs it.
 void BM_Sim60TwoWay(benchmark::State& state) {

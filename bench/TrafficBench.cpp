@@ -73,7 +73,7 @@ void BM_TrafficFrame(benchmark::State& state) {
     const double frameSeconds =
         frames > 0 ? std::chrono::duration<double>(Clock::now() - loopStart).count() / static_cast<double>(frames) : 0.0;
 
-    bench::CountBareStep(state, *run.physics, run.runner.world(), kStep, frameSeconds);
+    bench::CountBareStep(state, *run.physics, run.runner.world(), kStep, frameSeconds, [&] { run.Frame(); });
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["cars_listed"] = static_cast<double>(run.road.traffic->vehicleSpawned.size());
