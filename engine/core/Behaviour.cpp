@@ -14,6 +14,12 @@ World* RequireWorld(const char* what) {
 }
 } // namespace
 
+void Behaviour::NoCallback(FrameCall call) {
+    if (unneeded_ & call) return;
+    unneeded_ |= call;
+    World::NoteStructureChange();
+}
+
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

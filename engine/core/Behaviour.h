@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The engine calls these only on behaviours that override them: the default marks the
+    // behaviour as not needing the call, and the frame's lists leave it out from then on. So an
+    // override never calls these defaults (there is nothing in them to call).
+    virtual void FixedUpdate() { NoCallback(kFixedUpdateCall); }
+    virtual void Update() { NoCallback(kUpdateCall); }
+    virtual void LateUpdate() { NoCallback(kLateUpdateCall); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -60,9 +64,15 @@ public:
     // Handlers reached by GameObject::SendMessage(name).
     void RegisterMessage(std::string name, std::function<void()> handler);
 
+    // The per-frame callbacks, as bits.
+    enum FrameCall : std::uint8_t { kFixedUpdateCall = 1, kUpdateCall = 2, kLateUpdateCall = 4 };
+    bool Needs(FrameCall call) const { return (unneeded_ & call) == 0; }
+
 private:
     friend class GameObject;
     friend class World;
+    void NoCallback(FrameCall call);
+    std::uint8_t unneeded_ = 0;   // FrameCall bits whose default this behaviour has shown it keeps
     bool enabled_ = true;
     bool awoken_ = false;
     bool enableCalled_ = false;

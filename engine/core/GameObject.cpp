@@ -7,6 +7,7 @@ namespace engine {
 
 GameObject::GameObject(Scene& scene, std::string objectName)
     : name(std::move(objectName)), scene_(&scene), transform_(*this) {
+    World::NoteStructureChange();
     if (World* w = World::Current()) w->MarkLifecycleDirty();
 }
 
@@ -58,6 +59,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     raw->gameObject_ = this;
     if (auto* b = dynamic_cast<Behaviour*>(raw)) behaviours_.push_back(b);
     components_.push_back(std::move(component));
+    World::NoteStructureChange();
     raw->OnAttached();
     if (World* w = World::Current()) w->MarkLifecycleDirty();
 }

@@ -72,19 +72,43 @@ void World::WakeObjects() {
     }
 }
 
-template <class F>
-void World::ForEachLiveBehaviour(F&& f) {
+namespace {
+// Counts every change the pass lists depend on, in any world (a scene may be built while another
+// world is current): a list built at an older count is rebuilt.
+std::uint64_t g_structureVersion = 1;
+} // namespace
+
+void World::NoteStructureChange() { ++g_structureVersion; }
+
+void World::RebuildPasses() {
+    for (auto& list : passes_) list.clear();
     ForEachObject([&](GameObject& obj) {
-        // Most objects (road pieces, wheels, lights) have no behaviours: skip them before the
-        // parent walk of activeInHierarchy.
-        if (obj.behaviours_.empty() || obj.destroying_ || !obj.activeInHierarchy()) return;
-        for (std::size_t i = 0; i < obj.behaviours_.size(); ++i) {
-            Behaviour* b = obj.behaviours_[i];
-            if (!b->started_ || !b->enableCalled_ || b->pendingDestroy_) continue;
-            f(*b);
-            if (!obj.activeInHierarchy()) return;
+        for (Behaviour* b : obj.behaviours_) {
+            if (b->Needs(Behaviour::kFixedUpdateCall)) passes_[kFixedPass].push_back(b);
+            if (b->Needs(Behaviour::kUpdateCall)) passes_[kUpdatePass].push_back(b);
+            if (b->Needs(Behaviour::kLateUpdateCall)) passes_[kLatePass].push_back(b);
         }
     });
+    passesBuiltAt_ = g_structureVersion;
+}
+
+template <class F>
+void World::RunPass(Pass pass, F&& call) {
+    if (passesBuiltAt_ != g_structureVersion) RebuildPasses();
+    // Objects and behaviours made during the pass have not started and are not in the list;
+    // nothing in it is freed during a pass (destroys wait for the end of the frame), unless a
+    // callback tears the scene down, which ends the pass.
+    inPass_ = true;
+    passBroken_ = false;
+    const std::vector<Behaviour*>& list = passes_[pass];
+    for (std::size_t i = 0; i < list.size() && !passBroken_; ++i) {
+        Behaviour* b = list[i];
+        const GameObject* obj = b->gameObject();
+        if (!b->started_ || !b->enableCalled_ || b->pendingDestroy_ || obj->destroying_ || !obj->activeInHierarchy())
+            continue;
+        call(*b);
+    }
+    inPass_ = false;
 }
 
 void World::ShiftOrigin(const Vec3& offset) {
@@ -100,15 +124,15 @@ void World::ShiftOrigin(const Vec3& offset) {
 }
 
 void World::FixedUpdateBehaviours() {
-    ForEachLiveBehaviour([](Behaviour& b) { b.FixedUpdate(); });
+    RunPass(kFixedPass, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void World::UpdateBehaviours() {
-    ForEachLiveBehaviour([](Behaviour& b) { b.Update(); });
+    RunPass(kUpdatePass, [](Behaviour& b) { b.Update(); });
 }
 
 void World::LateUpdateBehaviours() {
-    ForEachLiveBehaviour([](Behaviour& b) { b.LateUpdate(); });
+    RunPass(kLatePass, [](Behaviour& b) { b.LateUpdate(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,10 +290,12 @@ void World::DestroyComponentNow(GameObject& obj, Component& component) {
         CancelInvokesOf(*b);
         if (b->awoken_) b->OnDestroy();
         std::erase(obj.behaviours_, b);
+        NoteStructureChange();
     }
     component.OnDetached();
     component.MarkDestroyed();
     std::erase_if(obj.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    if (inPass_) passBroken_ = true;
 }
 
 void World::DestroyNow(GameObject& obj) {
@@ -298,7 +324,10 @@ void World::DestroyNow(GameObject& obj) {
 void World::RemoveFromScene(GameObject& obj) {
     auto& list = obj.scene_->objects_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &obj; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    list.erase(it);
+    NoteStructureChange();
+    if (inPass_) passBroken_ = true;
 }
 
 void World::DestroyAllIn(Scene& scene) {
@@ -328,6 +357,7 @@ void World::MoveToPersistent(GameObject& root) {
         g->scene_ = persistent_.get();
         persistent_->objects_.push_back(std::move(owned));
     }
+    NoteStructureChange();
 }
 
 void World::SwitchScene(const std::string& name) {

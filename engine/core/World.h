@@ -6,6 +6,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Sequence.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +70,9 @@ public:
     bool IsInvoking(const Behaviour& owner, std::string_view name) const;
 
     void MarkLifecycleDirty() { lifecycleDirty_ = true; }
+    // Objects or behaviours came or went, or a behaviour showed it needs no per-frame call: the
+    // frame's lists of behaviours are rebuilt before the next pass.
+    static void NoteStructureChange();
 
     GameObject* Find(std::string_view name) const;
     template <class T>
@@ -126,8 +131,13 @@ private:
         bool active = false;
     };
 
+    // The behaviours each per-frame pass calls, in frame order (the kept objects first, then the
+    // active scene; objects in creation order, behaviours in attach order), all of them whatever
+    // their activity: the pass checks that as it goes.
+    enum Pass { kFixedPass, kUpdatePass, kLatePass, kPassCount };
     template <class F>
-    void ForEachLiveBehaviour(F&& f);
+    void RunPass(Pass pass, F&& call);
+    void RebuildPasses();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(GameObject& object, Component& component);
     void RemoveFromScene(GameObject& object);
@@ -146,6 +156,10 @@ private:
     PendingLoad pendingLoad_;
     std::uint64_t nextSequenceId_ = 1;
     bool lifecycleDirty_ = true;
+    std::array<std::vector<Behaviour*>, kPassCount> passes_;
+    std::uint64_t passesBuiltAt_ = 0;   // the structure version the lists were built at
+    bool inPass_ = false;
+    bool passBroken_ = false;           // something the pass lists point at was freed during it
     World* previous_ = nullptr;
 };
 

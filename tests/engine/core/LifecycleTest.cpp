@@ -164,6 +164,50 @@ TEST_F(LifecycleTest, DisabledBehaviourSkipsUpdatesButWakes) {
     EXPECT_EQ(g_calls[2], "a.Start");
 }
 
+// The frame's passes call only what a behaviour overrides, keep creation order whatever came and
+// went, and meet a behaviour added during a pass from the next frame on.
+class LateOnly : public Behaviour {
+public:
+    explicit LateOnly(std::string id) : id_(std::move(id)) {}
+    void LateUpdate() override { g_calls.push_back(id_ + ".LateUpdate"); }
+    std::string id_;
+};
+
+class Spawner : public Behaviour {
+public:
+    void Update() override {
+        g_calls.push_back("s.Update");
+        if (spawn) {
+            spawn = false;
+            gameObject()->scene()->CreateGameObject("late")->AddComponent<Recorder>("n");
+            Destroy(doomed);
+        }
+    }
+    bool spawn = false;
+    Component* doomed = nullptr;
+};
+
+TEST_F(LifecycleTest, PassesCallWhatIsOverriddenInCreationOrderThroughChanges) {
+    scene().CreateGameObject("a")->AddComponent<Recorder>("a");
+    GameObject* b = scene().CreateGameObject("b");
+    b->AddComponent<LateOnly>("b");
+    auto* doomed = b->AddComponent<Recorder>("d");
+    auto* spawner = scene().CreateGameObject("s")->AddComponent<Spawner>();
+    runner.RunFrames(2);   // the defaults are learned in the first frame
+    g_calls.clear();
+    spawner->spawn = true;
+    spawner->doomed = doomed;
+    runner.RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.FixedUpdate", "d.FixedUpdate", "a.Update", "d.Update", "s.Update",
+                                                 "a.LateUpdate", "b.LateUpdate", "d.OnDisable", "d.OnDestroy"}))
+        << "a destroyed behaviour is called no more, though it goes at the end of the frame";
+    g_calls.clear();
+    runner.RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n.Awake", "n.OnEnable", "n.Start", "a.FixedUpdate", "n.FixedUpdate",
+                                                 "a.Update", "s.Update", "n.Update", "a.LateUpdate", "b.LateUpdate",
+                                                 "n.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
     HeadlessRunner r60{FrameLength(1.0f / 60.0f)};
     auto* rec = r60.world().activeScene().CreateGameObject("a")->AddComponent<Recorder>("f");
