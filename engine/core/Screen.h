@@ -14,6 +14,7 @@ struct ScreenState {
     int height = 1080;
     int windowWidth = 0;    // the window's size in a window, landscape terms; 0: none asked for
     int windowHeight = 0;
+    bool shown = false;     // frames are drawn: a renderer is attached
 };
 
 // The screen as game code sees it. Game code sets the orientation and whether the screen may
@@ -41,6 +42,10 @@ public:
     static inline int& height = state_->height;
     static inline int& windowWidth = state_->windowWidth;
     static inline int& windowHeight = state_->windowHeight;
+    // Whether anything is drawn. Work that only changes what is seen (wheels turning under a car,
+    // a wheel model on its hub) skips itself while nothing is; a headless test of that work
+    // turns it on.
+    static inline bool& shown = state_->shown;
 
     static bool portrait() { return orientation == ScreenOrientation::Portrait; }
     // The window's size when not full screen, in landscape terms; applied at the next frame.

@@ -5,6 +5,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -65,7 +66,10 @@ Engine::~Engine() {
 Engine* Engine::Current() { return g_engine; }
 
 void Engine::SetPhysics(std::unique_ptr<FixedStepSystem> physics) { physics_ = std::move(physics); }
-void Engine::SetRenderer(std::unique_ptr<RenderSystem> renderer) { renderer_ = std::move(renderer); }
+void Engine::SetRenderer(std::unique_ptr<RenderSystem> renderer) {
+    renderer_ = std::move(renderer);
+    Screen::shown = renderer_ != nullptr;
+}
 void Engine::SetAudio(std::unique_ptr<AudioBackend> audio) {
     if (!audio) return;
     audio_ = std::move(audio);

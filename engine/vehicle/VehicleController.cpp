@@ -3,6 +3,7 @@
 #include "engine/core/EngineState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -424,7 +425,7 @@ void VehicleController::ApplyHelpers(float dt) {
 void VehicleController::Update() { PoseWheelVisuals(); }
 
 void VehicleController::PoseWheelVisuals() {
-    if (!bullet_ || !body_) return;
+    if (!bullet_ || !body_ || !Screen::shown) return;
     const btRaycastVehicle& v = bullet_->vehicle;
     const Quat rot = body_->rotation();
     const int n = std::min(v.getNumWheels(), static_cast<int>(wheels.size()));

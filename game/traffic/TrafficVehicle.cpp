@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -420,6 +421,7 @@ void TrafficVehicle::Lights() {
 }
 
 void TrafficVehicle::Wheels() {
+    if (!engine::Screen::shown) return;
     const float dt = Time::deltaTime;
     for (auto& ref : wheelModels) {
         GameObject* wheel = ref.get();

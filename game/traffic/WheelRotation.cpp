@@ -1,8 +1,11 @@
 #include "game/traffic/WheelRotation.h"
 
+#include "engine/core/Screen.h"
+
 namespace game {
 
 void WheelRotation::LateUpdate() {
+    if (!engine::Screen::shown) return;
     engine::GameObject* target = _targetWheel.get();
     if (!target) return;
     engine::Transform& own = transform();

@@ -1,6 +1,7 @@
 #include "VehicleTestScene.h"
 #include "support/LogCapture.h"
 
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/vehicle/VehicleCamera.h"
@@ -73,7 +74,11 @@ TEST(VehiclePlayerTest, WheelModelsFollowTheWheels) {
     VehicleScene s;
     GameObject* model = s.scene().CreateGameObject("WheelFL", &s.bus->transform());
     s.car->wheels[0].visual = Ref<GameObject>(model);
+    // Without a renderer the wheel models are left where they are: nothing would see them.
     s.Settle();
+    EXPECT_EQ(model->transform().position(), s.bus->transform().position());
+    engine::Screen::shown = true;
+    s.Steps(1);
     const Vec3 rest = model->transform().position();
     EXPECT_NEAR(rest.x, -VehicleRig::kHalfTrack, 0.01f);
     EXPECT_NEAR(rest.y, VehicleRig::kWheelRadius, 0.05f) << "standing on the road";

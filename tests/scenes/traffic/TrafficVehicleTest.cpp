@@ -1,3 +1,4 @@
+#include "engine/core/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -306,6 +307,9 @@ TEST(TrafficVehicle, WheelsSpinWithTheSpeedAndTheVisibleWheelsFollowTheirHubs) {
     TrafficVehicle* car = t.Car(2, 20.0f);
     t.Seconds(1.0);
     ASSERT_GT(car->desiredSpeed, 1.0f);
+    // Nothing drawn, nothing turned.
+    EXPECT_EQ(car->wheelRotation, 0.0f);
+    engine::Screen::shown = true;
     const float before = car->wheelRotation;
     t.Frames(1);
     const float step = static_cast<float>(car->wheelModels.size()) * car->desiredSpeed * 20.0f * 0.02f;
