@@ -115,6 +115,7 @@ void AudioBackend::Mix(float* out, int frames, int sampleRate) {
 VoiceHandle AudioBackend::StartVoice(const AudioSource& source, AudioClipPtr clip, float volumeScale,
                                      bool oneShot) {
     if (!clip || clip->sampleCount() == 0) return {};
+    if (Sounds()) clip->samples();
     auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.active; });
     if (it == voices_.end()) {
         // A burst of one-shots is the usual cause; dropping the newest keeps the music going.

@@ -67,6 +67,9 @@ protected:
                               float volume, bool oneShot);
     // The frame's work: the base lets the time pass silently; a device mixes that much sound.
     virtual void Update(float seconds);
+    // A device that mixes its voices: clips are made when they start (on the main thread, not in
+    // the mixer). The silent base only times them.
+    virtual bool Sounds() const { return false; }
 
 private:
     struct Voice {

@@ -25,14 +25,29 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> sample
     Repair();
 }
 
-AudioClip::AudioClip(std::string name, int sampleRate, Synthesis synthesis)
-    : name_(std::move(name)), synthesis_(std::move(synthesis)) {
+AudioClip::AudioClip(std::string name, int sampleRate, Synthesis synthesis, Measure measure)
+    : name_(std::move(name)), synthesis_(std::move(synthesis)), measure_(std::move(measure)) {
     sampleRate_ = SaneRate(name_, sampleRate);
+}
+
+std::size_t AudioClip::sampleCount() const {
+    if (!synthesis_ || !measure_ || ready_) return samples().size();
+    std::call_once(measured_, [this] { measuredCount_ = measure_(); });
+    return measuredCount_;
 }
 
 void AudioClip::Make() const {
     samples_ = synthesis_();
     Repair();
+    if (measure_) {
+        // Voices may already be timed by the measured count: the samples must agree with it.
+        std::call_once(measured_, [this] { measuredCount_ = measure_(); });
+        if (samples_.size() != measuredCount_) {
+            Log::Error("Audio clip '" + name_ + "' made " + std::to_string(samples_.size()) +
+                       " samples where " + std::to_string(measuredCount_) + " were expected; it is cut or padded");
+            samples_.resize(measuredCount_, 0.0f);
+        }
+    }
     ready_ = true;
 }
 

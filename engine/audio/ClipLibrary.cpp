@@ -20,7 +20,8 @@ const std::vector<AudioClipPtr>& Synthesised() {
         for (const ClipSynth::Recipe& r : ClipSynth::Recipes())
             out.push_back(std::make_shared<const AudioClip>(
                 std::string(r.name), ClipSynth::kSampleRate,
-                AudioClip::Synthesis([make = r.make] { return make()->samples(); })));
+                AudioClip::Synthesis([make = r.make] { return make()->samples(); }),
+                AudioClip::Measure([&r] { return ClipSynth::SampleCount(r); })));
         return out;
     }();
     return clips;

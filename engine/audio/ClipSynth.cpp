@@ -63,11 +63,21 @@ std::size_t Samples(double seconds) { return static_cast<std::size_t>(std::lroun
 
 // A buffer that notes are added into. A loop's buffer is a circle: what rings past the end
 // comes back in at the start, exactly as it will when the clip repeats.
+// Asking a recipe only how long its clip is: every recipe renders into one Track whose length
+// is the clip's, so the Track stops the recipe as soon as it is made, before any sound is.
+thread_local bool g_lengthOnly = false;
+struct LengthOnly {
+    std::size_t samples;
+};
+
 struct Track {
     std::vector<float> s;
     bool circular = false;
 
-    Track(double seconds, bool loops) : s(Samples(seconds), 0.0f), circular(loops) {}
+    Track(double seconds, bool loops) : circular(loops) {
+        if (g_lengthOnly) throw LengthOnly{Samples(seconds)};
+        s.assign(Samples(seconds), 0.0f);
+    }
     void Add(std::size_t i, float v) {
         if (i >= s.size()) {
             if (!circular) return;
@@ -477,6 +487,18 @@ std::span<const ClipSynth::Recipe> ClipSynth::Recipes() {
         {kVoiceThanks, &VoiceThanks},
     };
     return kRecipes;
+}
+
+std::size_t ClipSynth::SampleCount(const Recipe& recipe) {
+    g_lengthOnly = true;
+    try {
+        AudioClipPtr made = recipe.make();
+        g_lengthOnly = false;
+        return made ? made->sampleCount() : 0;   // a recipe that made no Track: count what it made
+    } catch (const LengthOnly& measured) {
+        g_lengthOnly = false;
+        return measured.samples;
+    }
 }
 
 std::vector<AudioClipPtr> ClipSynth::SynthesiseAll() {

@@ -62,6 +62,8 @@ public:
         AudioClipPtr (*make)();
     };
     static std::span<const Recipe> Recipes();
+    // How many samples the recipe's clip has, without making its sound.
+    static std::size_t SampleCount(const Recipe& recipe);
 
     // All of the above, in that order.
     static std::vector<AudioClipPtr> SynthesiseAll();

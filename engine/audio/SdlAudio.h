@@ -34,6 +34,7 @@ public:
 
 protected:
     void Update(float seconds) override;
+    bool Sounds() const override { return !lost_; }
 
 private:
     SdlAudio(SDL_AudioDeviceID device, int rate, int deviceFrames, std::string driver);

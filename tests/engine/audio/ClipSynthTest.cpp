@@ -1,5 +1,7 @@
 #include "engine/runtime/HeadlessRunner.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/core/World.h"
 #include "engine/audio/ClipSynth.h"
 #include "support/LogCapture.h"
 
@@ -69,6 +71,41 @@ TEST(ClipSynthTest, LibraryClipsAreTheSynthesisedSoundsUnderTheirRecipeNames) {
         ASSERT_TRUE(listed);
         EXPECT_TRUE(listed->samples() == made->samples());
     }
+}
+
+TEST(ClipSynthTest, EveryRecipeTellsItsLengthWithoutMakingItsSound) {
+    for (const ClipSynth::Recipe& r : ClipSynth::Recipes()) {
+        SCOPED_TRACE(std::string(r.name));
+        EXPECT_EQ(ClipSynth::SampleCount(r), r.make()->sampleCount());
+    }
+}
+
+TEST(ClipSynthTest, AClipPlayedToNobodyIsTimedByItsMeasureAlone) {
+    const ClipSynth::Recipe& coin = *std::find_if(ClipSynth::Recipes().begin(), ClipSynth::Recipes().end(),
+                                                  [](const ClipSynth::Recipe& r) { return r.name == ClipSynth::kCoin; });
+    auto clip = std::make_shared<const AudioClip>(
+        "coin", ClipSynth::kSampleRate, AudioClip::Synthesis([&] { return coin.make()->samples(); }),
+        AudioClip::Measure([&] { return ClipSynth::SampleCount(coin); }));
+    HeadlessRunner runner;
+    auto* source = runner.world().activeScene().CreateGameObject("s")->AddComponent<AudioSource>();
+    runner.RunFrames(1);
+    source->clip = clip;
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    runner.RunFrames(static_cast<int>(clip->length() * 60.0f) + 5);
+    EXPECT_FALSE(source->isPlaying()) << "it ends when its length has passed";
+    EXPECT_FALSE(clip->ready()) << "the silent backend never needed its sound";
+    EXPECT_EQ(clip->samples().size(), clip->sampleCount());
+}
+
+TEST(AudioClipTest, AMeasureThatDisagreesWithTheSynthesisIsCorrectedAndLogged) {
+    testing_support::LogCapture log;
+    AudioClip clip("short", ClipSynth::kSampleRate, AudioClip::Synthesis([] { return std::vector<float>(3, 0.25f); }),
+                   AudioClip::Measure([] { return std::size_t{5}; }));
+    EXPECT_EQ(clip.sampleCount(), 5u);
+    EXPECT_EQ(clip.samples().size(), 5u) << "voices timed by the measure stay in step with the samples";
+    EXPECT_EQ(clip.samples()[4], 0.0f);
+    EXPECT_TRUE(log.HasContaining("were expected"));
 }
 
 TEST(AudioClipTest, SynthesisWaitsForTheFirstReadAndRunsOnceAcrossThreads) {
