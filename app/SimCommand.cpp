@@ -107,15 +107,17 @@ public:
         const bool haveRoad = track && !track->trackSpawned.empty();
         if (haveRoad) roadEnd = track->trackPosition.z - OriginShiftZ();
 
+        if (parts_.size() != cars_.size()) parts_.assign(cars_.size(), {});
         for (std::size_t i = 0; i < cars_.size(); ++i) {
             const engine::GameObject* car = spawner->AI_Vehicles[i].get();
             if (!car) continue;
             Car& c = cars_[i];
+            const Parts& p = PartsOf(i, *car);
             const bool active = car->activeInHierarchy();
-            const auto* vehicle = car->GetComponent<game::TrafficVehicle>();
+            const game::TrafficVehicle* vehicle = p.vehicle.get();
             // Where the car would be had the world never moved back toward the origin.
             const float z = car->transform().position().z - OriginShiftZ();
-            const float half = HalfLength(car);
+            const float half = p.half;
             // The spawner may take a passed car away and place it again within one frame.
             const bool moved = c.active && active && std::fabs(z - c.z) > kPlacedAgainJump;
             if (active && (!c.active || moved)) {
@@ -164,11 +166,23 @@ private:
         bool pastEnd = false;
         float z = 0.0f;
     };
+    // What the tally reads of a pooled car every frame, looked up once per car object.
+    struct Parts {
+        engine::Ref<const engine::GameObject> object;
+        engine::Ref<const game::TrafficVehicle> vehicle;
+        float half = 0.0f;
+    };
+    const Parts& PartsOf(std::size_t i, const engine::GameObject& car) {
+        Parts& p = parts_[i];
+        if (p.object.get() != &car) p = Parts{&car, car.GetComponent<game::TrafficVehicle>(), HalfLength(&car)};
+        return p;
+    }
     static bool Listed(const game::TrafficSpawner& spawner, const engine::GameObject* car) {
         return std::any_of(spawner.vehicleSpawned.begin(), spawner.vehicleSpawned.end(),
                            [car](const auto& ref) { return ref.get() == car; });
     }
     std::vector<Car> cars_;
+    std::vector<Parts> parts_;
     float chaseSpeed_ = 0.0f;
 };
 
