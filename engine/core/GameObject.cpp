@@ -59,6 +59,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     raw->gameObject_ = this;
     if (auto* b = dynamic_cast<Behaviour*>(raw)) behaviours_.push_back(b);
     components_.push_back(std::move(component));
+    ForgetLookups();
     World::NoteStructureChange();
     raw->OnAttached();
     if (World* w = World::Current()) w->MarkLifecycleDirty();

@@ -5,10 +5,13 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -46,12 +49,24 @@ public:
         return raw;
     }
 
+    // The first component of type T not on its way out. The last few answers are kept, since
+    // game code asks the same objects the same questions every frame, and a cast through every
+    // component is dear; any change to the components forgets them.
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
             if (!c->pendingDestroy_)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        lookups_[nextLookup_] = Lookup{type, static_cast<void*>(found)};
+        nextLookup_ = static_cast<std::uint8_t>((nextLookup_ + 1) % kLookups);
+        return found;
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -94,6 +109,15 @@ private:
     // Recomputes the cached flag of this object and its subtree from activeSelf and the parent.
     void RefreshActiveInHierarchy();
 
+    void ForgetLookups() const { lookups_ = {}; }
+
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;   // a T*, or null for "none"
+    };
+    static constexpr int kLookups = 4;
+    mutable std::array<Lookup, kLookups> lookups_{};
+    mutable std::uint8_t nextLookup_ = 0;
     Scene* scene_;
     Transform transform_;
     bool activeSelf_ = true;

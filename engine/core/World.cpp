@@ -270,6 +270,7 @@ void World::Destroy(GameObject* object, float delaySeconds) {
 void World::Destroy(Component* component) {
     if (!component || component->pendingDestroy_ || !component->gameObject()) return;
     component->pendingDestroy_ = true;
+    component->gameObject()->ForgetLookups();
     componentDestroys_.push_back({Ref<GameObject>(component->gameObject()), Ref<Component>(component)});
 }
 
@@ -295,6 +296,7 @@ void World::DestroyComponentNow(GameObject& obj, Component& component) {
     component.OnDetached();
     component.MarkDestroyed();
     std::erase_if(obj.components_, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    obj.ForgetLookups();
     if (inPass_) passBroken_ = true;
 }
 

@@ -238,3 +238,31 @@ TEST_F(LifecycleTest, RefsAndFinds) {
     runner.RunFrames(1);
     EXPECT_FALSE(ref);
 }
+
+// GetComponent keeps its last answers; each change to the components must show in the next one,
+// for more types than it keeps answers for.
+TEST_F(LifecycleTest, GetComponentAnswersFollowEveryChangeToTheComponents) {
+    GameObject* a = scene().CreateGameObject("a");
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(a->GetComponent<Spawner>(), nullptr);
+    auto* first = a->AddComponent<Recorder>("1");
+    EXPECT_EQ(a->GetComponent<Recorder>(), first) << "a remembered 'none' is forgotten on attach";
+    auto* second = a->AddComponent<Recorder>("2");
+    auto* late = a->AddComponent<LateOnly>("l");
+    auto* spawner = a->AddComponent<Spawner>();
+    for (int round = 0; round < 3; ++round) {   // more types than answers kept, asked in turn
+        EXPECT_EQ(a->GetComponent<Recorder>(), first);
+        EXPECT_EQ(a->GetComponent<LateOnly>(), late);
+        EXPECT_EQ(a->GetComponent<Spawner>(), spawner);
+        EXPECT_EQ(a->GetComponent<Behaviour>(), first);
+        EXPECT_NE(a->GetComponent<Component>(), nullptr);
+    }
+    Destroy(first);
+    EXPECT_EQ(a->GetComponent<Recorder>(), second) << "one marked for destroy gives way at once";
+    runner.RunFrames(1);
+    EXPECT_EQ(a->GetComponent<Recorder>(), second);
+    EXPECT_EQ(a->GetComponent<Behaviour>(), second);
+    Destroy(second);
+    runner.RunFrames(1);
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
+}
