@@ -8,6 +8,7 @@
 #include "scenes/ContentDataParts.h"
 #include "scenes/props/RoadSegmentProps.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -255,15 +256,20 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
                    " (set " + ContentData::kDirectoryVariable + " to the folder holding the game's data files)");
         return std::nullopt;
     }
-    // At most one byte past the bound: enough to tell a file that is too large (or a device
-    // that never ends) without reading it all.
-    std::string text(ContentData::kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    // In pieces, and at most one byte past the bound: enough to tell a file that is too large
+    // (or a device that never ends) without reading it all, and no more memory than it needs.
+    std::string text;
+    char piece[16384];
+    while (text.size() <= ContentData::kMaxFileBytes) {
+        const std::size_t want = std::min(sizeof piece, ContentData::kMaxFileBytes + 1 - text.size());
+        in.read(piece, static_cast<std::streamsize>(want));
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (in.bad()) {
         Log::Error(file.string() + ": reading failed");
         return std::nullopt;
     }
-    text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > ContentData::kMaxFileBytes) {
         Log::Error(file.string() + ": more than " + std::to_string(ContentData::kMaxFileBytes) +
                    " bytes, too large to be a content file");
@@ -272,13 +278,14 @@ std::optional<std::string> ReadText(const std::filesystem::path& file) {
     return text;
 }
 
+// The built-in copy is parsed only when the file cannot be used.
 template <class Entry, class Parse>
-std::vector<Entry> LoadFile(const std::filesystem::path& file, Parse parse, const std::vector<Entry>& builtIn,
-                            const char* what) {
+std::vector<Entry> LoadFile(const std::filesystem::path& file, Parse parse,
+                            std::vector<Entry> ContentData::*builtIn, const char* what) {
     if (std::optional<std::string> text = ReadText(file))
         if (std::optional<std::vector<Entry>> entries = parse(*text, file.string())) return std::move(*entries);
     Log::Error(file.string() + ": using the game's built-in " + what + " instead");
-    return builtIn;
+    return ContentData::BuiltIn().*builtIn;
 }
 
 // The shipped files as built into the game; they are checked to parse cleanly, so this never
@@ -340,23 +347,23 @@ ContentData ContentData::Load(const std::filesystem::path& directory) {
 }
 
 std::vector<VehicleEntry> ContentData::LoadVehicles(const std::filesystem::path& file) {
-    return LoadFile(file, ParseVehicles, BuiltIn().vehicles, "bus catalogue");
+    return LoadFile(file, ParseVehicles, &ContentData::vehicles, "bus catalogue");
 }
 
 std::vector<LevelEntry> ContentData::LoadLevels(const std::filesystem::path& file) {
-    return LoadFile(file, ParseLevels, BuiltIn().levels, "levels");
+    return LoadFile(file, ParseLevels, &ContentData::levels, "levels");
 }
 
 std::vector<EnvironmentEntry> ContentData::LoadEnvironments(const std::filesystem::path& file) {
-    return LoadFile(file, ParseEnvironments, BuiltIn().environments, "environments");
+    return LoadFile(file, ParseEnvironments, &ContentData::environments, "environments");
 }
 
 std::vector<engine::RewardCalendar::Reward> ContentData::LoadDailyRewards(const std::filesystem::path& file) {
-    return LoadFile(file, ParseDailyRewards, BuiltIn().dailyRewards, "daily rewards");
+    return LoadFile(file, ParseDailyRewards, &ContentData::dailyRewards, "daily rewards");
 }
 
 std::vector<PickupLevelEntry> ContentData::LoadPickupLevels(const std::filesystem::path& file) {
-    return LoadFile(file, ParsePickupLevels, BuiltIn().pickupLevels, "pick-up levels");
+    return LoadFile(file, ParsePickupLevels, &ContentData::pickupLevels, "pick-up levels");
 }
 
 std::optional<std::vector<VehicleEntry>> ContentData::ParseVehicles(std::string_view text, std::string_view source) {
