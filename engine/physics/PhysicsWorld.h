@@ -90,6 +90,7 @@ private:
     void SyncBodyTriggers();
     void WriteBack();
     void CollectContacts();
+    void OverlapTrigger(const btCollisionObject* a, const btCollisionObject* b);
 
     void LeaveWorld(Collider& c);
     void EnterWorld(Collider& c);
@@ -111,6 +112,7 @@ private:
     std::vector<Collider*> colliders_;   // registration order
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> previous_, current_;
+    std::vector<Pair> triggerPairs_;     // overlaps found during this step
     std::vector<Event> events_;
     std::vector<RayCandidate> rayHits_;
     std::uint32_t nextId_ = 1;
