@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Overlap.h"
@@ -169,7 +170,7 @@ struct PhysicsWorld::RayQuery : btDbvt::ICollide {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld() : impl_((bt::InstallBulletPool(), std::make_unique<Impl>())) {
     btDiscreteDynamicsWorld& w = impl_->world;
     impl_->dispatcher.owner = this;
     impl_->dispatcher.setNearCallback(&Impl::NearCallback);
