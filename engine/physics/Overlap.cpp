@@ -30,16 +30,15 @@ bool BoxBox(const OverlapVolume& a, const OverlapVolume& b) {
         const float s = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
         if (std::fabs(s) - (ha[0] * q[0][j] + ha[1] * q[1][j] + ha[2] * q[2][j] + hb[j]) > 0.0f) return false;
     }
-    for (auto& row : q)
-        for (float& v : row) v += kEdgeFudge;
-    // Axis a_i x b_j, unnormalised.
+    // Axis a_i x b_j, unnormalised; the fudge keeps near-parallel edges from separating.
+    constexpr int kNext[3] = {1, 2, 0}, kPrev[3] = {2, 0, 1};
     for (int i = 0; i < 3; ++i) {
-        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        const int i1 = kNext[i], i2 = kPrev[i];
         for (int j = 0; j < 3; ++j) {
-            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const int j1 = kNext[j], j2 = kPrev[j];
             const float s = t[i2] * r[i1][j] - t[i1] * r[i2][j];
-            const float ra = ha[i1] * q[i2][j] + ha[i2] * q[i1][j];
-            const float rb = hb[j1] * q[i][j2] + hb[j2] * q[i][j1];
+            const float ra = ha[i1] * (q[i2][j] + kEdgeFudge) + ha[i2] * (q[i1][j] + kEdgeFudge);
+            const float rb = hb[j1] * (q[i][j2] + kEdgeFudge) + hb[j2] * (q[i][j1] + kEdgeFudge);
             if (std::fabs(s) - (ra + rb) > kEdgeEpsilon) return false;
         }
     }
