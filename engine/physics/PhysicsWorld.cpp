@@ -283,8 +283,14 @@ void PhysicsWorld::Step(World&, float dt) {
     // One step of exactly dt: no sub-stepping, no interpolation, nothing from the wall clock.
     impl_->world.stepSimulation(dt, 0, dt);
     WriteBack();
-    // Ray casts between steps see the bodies where the step left them.
-    impl_->world.updateAabbs();
+    // Ray casts between steps see the bodies where the step left them. Only dynamic bodies moved
+    // in it: statics, triggers and kinematic bodies keep the bounds Bullet gave them at its start.
+    // World order, as Bullet's own pass takes them, so its broadphase tree grows the same way.
+    const btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (o->isActive() && !o->isStaticOrKinematicObject()) impl_->world.updateSingleAabb(o);
+    }
     CollectContacts();
 }
 
