@@ -23,7 +23,9 @@ class Rigidbody;
 // themselves when attached; before each step the world catches up with what game code changed
 // (activation, enabled, isTrigger, sizes, moved transforms, body settings), steps, writes the
 // dynamic bodies back to their transforms and works out which contacts and overlaps began, went
-// on or ended. DispatchCallbacks then calls the behaviours of both sides.
+// on or ended. DispatchCallbacks then calls the behaviours of both sides. Solid contacts are
+// Bullet's manifolds; a pair with a trigger never reaches Bullet's narrowphase: the broadphase
+// finds it and Overlaps (Overlap.h) says whether the two volumes meet.
 //
 // Callbacks go to the active, enabled behaviours of the collider's own object and, when the
 // collider is part of a body on an ancestor, of the body's object too. Pairs are per collider:
