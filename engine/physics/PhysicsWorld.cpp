@@ -4,8 +4,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/Overlap.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -126,9 +128,27 @@ bool RaySphere(const Vec3& o, const Vec3& d, const Vec3& center, float radius, f
 } // namespace
 
 struct PhysicsWorld::Impl {
+    // Knows its world, for the near callback.
+    struct Dispatcher : btCollisionDispatcher {
+        using btCollisionDispatcher::btCollisionDispatcher;
+        PhysicsWorld* owner = nullptr;
+    };
+
+    // A pair with a trigger on either side skips Bullet's contact generation: a trigger only needs
+    // to know whether it overlaps, and box-box manifolds for triggers were most of the step.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!IsOurs(o0) || !IsOurs(o1) || !((o0->getUserIndex2() | o1->getUserIndex2()) & bt::kFlagTrigger)) {
+            btCollisionDispatcher::defaultNearCallback(pair, d, info);
+            return;
+        }
+        if (d.needsCollision(o0, o1)) static_cast<Dispatcher&>(d).owner->OverlapTrigger(o0, o1);
+    }
+
     PairFilter filter;   // first in, last out: the pair cache keeps a pointer to it
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -150,8 +170,10 @@ struct PhysicsWorld::RayQuery : btDbvt::ICollide {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld() : impl_((bt::InstallBulletPool(), std::make_unique<Impl>())) {
     btDiscreteDynamicsWorld& w = impl_->world;
+    impl_->dispatcher.owner = this;
+    impl_->dispatcher.setNearCallback(&Impl::NearCallback);
     // Gravity, drag and velocity limits are applied by us before each step.
     w.setGravity(kZero);
     // Static colliders sleep; their bounds are refreshed when they move.
@@ -160,6 +182,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
     impl_->rayStack.reserve(btDbvt::DOUBLE_STACKSIZE);
     previous_.reserve(256);
     current_.reserve(256);
+    triggerPairs_.reserve(256);
     events_.reserve(256);
     rayHits_.reserve(64);
     Physics::gravity = Physics::kDefaultGravity;
@@ -256,11 +279,18 @@ void PhysicsWorld::Step(World&, float dt) {
     SyncColliders();
     SyncBodies(dt);
     SyncBodyTriggers();
+    triggerPairs_.clear();
     // One step of exactly dt: no sub-stepping, no interpolation, nothing from the wall clock.
     impl_->world.stepSimulation(dt, 0, dt);
     WriteBack();
-    // Ray casts between steps see the bodies where the step left them.
-    impl_->world.updateAabbs();
+    // Ray casts between steps see the bodies where the step left them. Only dynamic bodies moved
+    // in it: statics, triggers and kinematic bodies keep the bounds Bullet gave them at its start.
+    // World order, as Bullet's own pass takes them, so its broadphase tree grows the same way.
+    const btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (o->isActive() && !o->isStaticOrKinematicObject()) impl_->world.updateSingleAabb(o);
+    }
     CollectContacts();
 }
 
@@ -590,6 +620,45 @@ Collider* PhysicsWorld::Resolve(const btCollisionObject* o, int childIndex) cons
     }
 }
 
+void PhysicsWorld::OverlapTrigger(const btCollisionObject* o0, const btCollisionObject* o1) {
+    // Pairs are per collider: one side is a trigger's own object, the other may be a body whose
+    // children meet it one by one, placed as Bullet's compound places them.
+    if (o0->getUserIndex() != bt::kKindCollider) std::swap(o0, o1);
+    if (o0->getUserIndex() != bt::kKindCollider) return;
+    auto place = [](const Collider& c, const btTransform& t) {
+        OverlapVolume v;
+        v.kind = c.builtKind_;
+        v.center = FromBt(t.getOrigin());
+        for (int i = 0; i < 3; ++i) v.axes[i] = FromBt(t.getBasis().getColumn(i));
+        v.half = c.extents_;
+        if (c.builtKind_ == Kind::Box) v.rounding = c.btShape_->getMargin();
+        return v;
+    };
+    Collider& self = *static_cast<Collider*>(o0->getUserPointer());
+    const OverlapVolume mine = place(self, o0->getWorldTransform());
+    auto velocityOf = [](const Collider* c) { return c->owner_ ? c->owner_->stepVelocity_ : Vec3(0.0f); };
+    auto test = [&](Collider& other, const btTransform& t) {
+        if (&other == &self || !Overlaps(mine, place(other, t))) return;
+        const bool swap = other.id_ < self.id_;
+        Pair& p = triggerPairs_.emplace_back();
+        p.a = swap ? &other : &self;
+        p.b = swap ? &self : &other;
+        p.idA = p.a->id_;
+        p.idB = p.b->id_;
+        p.trigger = true;
+        p.relativeVelocity = velocityOf(p.b) - velocityOf(p.a);
+    };
+    if (o1->getUserIndex() == bt::kKindCollider) {
+        test(*static_cast<Collider*>(o1->getUserPointer()), o1->getWorldTransform());
+    } else if (o1->getUserIndex() == bt::kKindBody) {
+        const auto* b = static_cast<const Rigidbody*>(o1->getUserPointer());
+        const btCompoundShape& shape = *b->compound_;
+        const int n = std::min(shape.getNumChildShapes(), static_cast<int>(b->children_.size()));
+        for (int i = 0; i < n; ++i)
+            test(*b->children_[static_cast<std::size_t>(i)], o1->getWorldTransform() * shape.getChildTransform(i));
+    }
+}
+
 void PhysicsWorld::CollectContacts() {
     events_.clear();
     current_.clear();
@@ -603,25 +672,19 @@ void PhysicsWorld::CollectContacts() {
             const btManifoldPoint& pt = m->getContactPoint(j);
             Collider* c0 = Resolve(m->getBody0(), pt.m_index0);
             Collider* c1 = Resolve(m->getBody1(), pt.m_index1);
+            // Solid contacts count from Bullet's contact margin (stable while resting).
             if (!c0 || !c1 || c0 == c1) continue;
-            const bool trigger = c0->mode_ == Collider::Mode::Trigger || c1->mode_ == Collider::Mode::Trigger;
-            // Solid contacts count from Bullet's contact margin (stable while resting); a trigger
-            // needs a real overlap.
-            if (trigger && pt.getDistance() > 0.0f) continue;
             const bool swap = c1->id_ < c0->id_;
             Collider* a = swap ? c1 : c0;
             Collider* b = swap ? c0 : c1;
             Pair* p = nullptr;
-            if (!current_.empty() && current_.back().a == a && current_.back().b == b &&
-                current_.back().trigger == trigger)
-                p = &current_.back();
+            if (!current_.empty() && current_.back().a == a && current_.back().b == b) p = &current_.back();
             if (!p) {
                 p = &current_.emplace_back();
                 p->idA = a->id_;
                 p->idB = b->id_;
                 p->a = a;
                 p->b = b;
-                p->trigger = trigger;
                 p->relativeVelocity = velocityOf(b) - velocityOf(a);
             }
             if (p->count < 4) {
@@ -633,6 +696,9 @@ void PhysicsWorld::CollectContacts() {
             }
         }
     }
+
+    // Triggers met no manifold: their overlaps were found by the near callback during the step.
+    current_.insert(current_.end(), triggerPairs_.begin(), triggerPairs_.end());
 
     auto key = [](const Pair& p) { return std::tuple(p.idA, p.idB, p.trigger); };
     std::sort(current_.begin(), current_.end(), [&](const Pair& x, const Pair& y) { return key(x) < key(y); });

@@ -23,7 +23,9 @@ class Rigidbody;
 // themselves when attached; before each step the world catches up with what game code changed
 // (activation, enabled, isTrigger, sizes, moved transforms, body settings), steps, writes the
 // dynamic bodies back to their transforms and works out which contacts and overlaps began, went
-// on or ended. DispatchCallbacks then calls the behaviours of both sides.
+// on or ended. DispatchCallbacks then calls the behaviours of both sides. Solid contacts are
+// Bullet's manifolds; a pair with a trigger never reaches Bullet's narrowphase: the broadphase
+// finds it and Overlaps (Overlap.h) says whether the two volumes meet.
 //
 // Callbacks go to the active, enabled behaviours of the collider's own object and, when the
 // collider is part of a body on an ancestor, of the body's object too. Pairs are per collider:
@@ -90,6 +92,7 @@ private:
     void SyncBodyTriggers();
     void WriteBack();
     void CollectContacts();
+    void OverlapTrigger(const btCollisionObject* a, const btCollisionObject* b);
 
     void LeaveWorld(Collider& c);
     void EnterWorld(Collider& c);
@@ -111,6 +114,7 @@ private:
     std::vector<Collider*> colliders_;   // registration order
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> previous_, current_;
+    std::vector<Pair> triggerPairs_;     // overlaps found during this step
     std::vector<Event> events_;
     std::vector<RayCandidate> rayHits_;
     std::uint32_t nextId_ = 1;
