@@ -152,22 +152,14 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    btAlignedObjectArray<const btDbvtNode*> rayStack;
 };
 
-struct PhysicsWorld::RayQuery : btDbvt::ICollide {
-    using btDbvt::ICollide::Process;
-    PhysicsWorld* world = nullptr;
+struct PhysicsWorld::RayQuery {
     Vec3 origin{0.0f}, direction{0.0f};
     float maxDistance = 0.0f;
     int mask = 0;
     bool all = false;
     RayCandidate best{nullptr, 0.0f, Vec3(0.0f)};
-
-    void Process(const btDbvtNode* leaf) override {
-        auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-        world->VisitRay(*this, static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_((bt::InstallBulletPool(), std::make_unique<Impl>())) {
@@ -179,7 +171,6 @@ PhysicsWorld::PhysicsWorld() : impl_((bt::InstallBulletPool(), std::make_unique<
     // Static colliders sleep; their bounds are refreshed when they move.
     w.setForceUpdateAllAabbs(false);
     w.getPairCache()->setOverlapFilterCallback(&impl_->filter);
-    impl_->rayStack.reserve(btDbvt::DOUBLE_STACKSIZE);
     previous_.reserve(256);
     current_.reserve(256);
     triggerPairs_.reserve(256);
@@ -826,14 +817,25 @@ void PhysicsWorld::VisitRay(RayQuery& q, const btCollisionObject* o) {
 
 void PhysicsWorld::RunRay(RayQuery& q) {
     const btVector3 from = ToBt(q.origin);
-    const btVector3 to = ToBt(q.origin + q.direction * q.maxDistance);
     btVector3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = q.direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / q.direction[i];
     unsigned int signs[3] = {inv[0] < 0.0f, inv[1] < 0.0f, inv[2] < 0.0f};
-    // Walk the broadphase trees ourselves with a stack we keep: the broadphase's own ray test
-    // allocates one per call in this thread-safe build of Bullet.
-    for (btDbvt& set : impl_->broadphase.m_sets)
-        set.rayTestInternal(set.m_root, from, to, inv, signs, q.maxDistance, kZero, kZero, impl_->rayStack, q);
+    // A flat pass over the world's objects, not a walk of the broadphase trees: the road lies in
+    // one long strip, so the trees' inner boxes overlap along it and a ray tested most of their
+    // nodes. Each solid object's leaf box is tested exactly as the walk tests it (a leaf passes
+    // only if its ancestors, which contain it, do), so the same objects are met; triggers, which
+    // no ray hits, are left before their box is read. The nearest hit and the sorted list do not
+    // depend on the order objects are met in.
+    const btCollisionObjectArray& objects = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* o = objects[i];
+        if (o->getUserIndex2() & bt::kFlagTrigger) continue;
+        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) continue;
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1.0f;
+        if (btRayAabb2(from, inv, signs, bounds, tmin, 0.0f, q.maxDistance)) VisitRay(q, o);
+    }
 }
 
 void PhysicsWorld::Fill(const RayCandidate& c, const Vec3& origin, const Vec3& direction, RaycastHit& hit) const {
@@ -856,7 +858,6 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
     RayQuery q;
-    q.world = this;
     q.origin = origin;
     q.direction = direction / len;
     q.maxDistance = std::min(maxDistance, kMaxRayDistance);
@@ -873,7 +874,6 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float ma
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return 0;
     RayQuery q;
-    q.world = this;
     q.origin = origin;
     q.direction = direction / len;
     q.maxDistance = std::min(maxDistance, kMaxRayDistance);
