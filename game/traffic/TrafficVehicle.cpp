@@ -390,6 +390,7 @@ void TrafficVehicle::Steering() {
 }
 
 void TrafficVehicle::Lights() {
+    if (!engine::Screen::shown) return;   // lamps nobody sees
     const float dt = Time::deltaTime;
     signalTimer += dt;
     const bool lit = signalTimer < 0.5f;

@@ -246,6 +246,7 @@ TEST(TrafficVehicle, SignalsBlinkOnTheirSideOnly) {
     constexpr float kUntouched = 0.123f;
     for (const Case& c : cases) {
         TrafficScene t;
+        engine::Screen::shown = true;   // headless, the lamps are left alone
         TrafficVehicle* car = t.Car(1, 0.0f);
         GameObject* centre = t.scene().CreateGameObject("SignalCentre", &car->transform());
         centre->transform().localPosition = Vec3(0.0f, 0.8f, 2.0f);
@@ -285,6 +286,7 @@ TEST(TrafficVehicle, HeadAndBrakeLightsFadeToTheirTargets) {
                           {true, false, 1.0f, 0.3f},  {true, true, 1.0f, 1.0f}};
     for (const Case& c : cases) {
         TrafficScene t;
+        engine::Screen::shown = true;
         TrafficVehicle* car = t.Car(1, 0.0f);   // no spawner: the car stands and keeps these flags
         t.Frames(1);
         car->headlightsOn = c.headlights;
