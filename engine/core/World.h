@@ -172,6 +172,11 @@ void Destroy(GameObject* object, float delaySeconds = 0.0f);
 void Destroy(Component* component);
 void DontDestroyOnLoad(GameObject* object);
 GameObject* FindGameObject(std::string_view name);
+// How far the running world has been moved back toward the origin in all (zero without one).
+inline Vec3 OriginShift() {
+    const World* w = World::Current();
+    return w ? w->originShift() : Vec3(0.0f);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     World* w = World::Current();

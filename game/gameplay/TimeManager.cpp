@@ -40,7 +40,10 @@ void TimeManager::Update() {
 void TimeManager::PoolNow() {
     spawnPosition.clear();
     for (const auto& lane : trafficLanes)
-        if (const GameObject* marker = lane.get()) spawnPosition.push_back(marker->transform().position());
+        // Where the marker stood before the world came back toward the origin: an offset from
+        // the bus, which the shifts move with everything else.
+        if (const GameObject* marker = lane.get())
+            spawnPosition.push_back(marker->transform().position() - engine::OriginShift());
     const int n = static_cast<int>(spawnPosition.size());
     if (n == 0) {
         // Nowhere to put a pickup: this pass places none.

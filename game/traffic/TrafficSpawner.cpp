@@ -110,7 +110,10 @@ void TrafficSpawner::PlaceRows(int rows) {
             positionIndex = engine::Random::Range(0, Count(horizontalPositions));
             int lane = horizontalPositions[static_cast<std::size_t>(positionIndex)];
             GameObject* marker = trafficLanes[static_cast<std::size_t>(lane)].get();
-            rightPosition = marker ? marker->transform().position() : engine::Vec3(0.0f);
+            // The marker as it stood before the world came back toward the origin: it is an
+            // offset from the row, and the shifts move it with everything else (taken as it
+            // stands, every row after the first shift went kilometres behind the bus).
+            rightPosition = marker ? marker->transform().position() - engine::OriginShift() : engine::Vec3(0.0f);
             vehiclePosition = rightPosition + forwardPosition;
             SetVehiclePosition();
             horizontalPositions.erase(horizontalPositions.begin() + positionIndex);

@@ -154,6 +154,7 @@ TEST(SimTest, TheRunsCompletionEventsReachTheAnalyticsFile) {
     SimDataDir dir;
     app::SimOptions o;
     o.mode = 2;   // the clock ends this run well within the time given (after a revive by video)
+    o.level = 3;
     o.seed = 1;
     o.seconds = 300.0;
     o.dataDir = dir.path.string();

@@ -109,6 +109,22 @@ TEST(BusClock, SixPickupsAreReusedInTurn) {
     EXPECT_EQ(Out(pickups).size(), 6u);
 }
 
+// The world coming back toward the origin moves the lane markers with everything else; the
+// pickups still land 200 ahead of the bus, not kilometres behind it.
+TEST(BusClock, PickupsLandAheadOfTheBusAfterTheWorldComesBack) {
+    BusScene s;
+    TimeManager* pickups = Pickups(s, 1);
+    for (int shift = 1; shift <= 2; ++shift) {
+        s.runner.world().ShiftOrigin(Vec3(0.0f, 0.0f, -4000.0f));
+        s.Frames(1);
+        pickups->PoolNow();
+        const GameObject* placed = pickups->timerList[static_cast<std::size_t>(shift - 1)].get();
+        EXPECT_FLOAT_EQ(placed->transform().position().x, kLaneX[0]);
+        EXPECT_NEAR(placed->transform().position().z, kLaneZ + s.bus->transform().position().z + 200.0f, 1e-2f)
+            << "after shift " << shift;
+    }
+}
+
 TEST(BusClock, NothingIsPlacedWhilePausedOrWithoutLanesOrTemplate) {
     {
         BusScene s;

@@ -318,5 +318,41 @@ TEST(TrafficSpawner, MovingTargetKeepsAFullRoadAheadOfIt) {
     EXPECT_FALSE(log.HasContaining("no free vehicle")) << "the builder's pool ran dry";
 }
 
+// The world comes back toward the origin every few kilometres, lane markers and all. Rows placed
+// after that stand ahead of the target as before, not where the shift left the markers (which
+// once put every later row kilometres behind, taken away at once and placed again, every frame).
+TEST(TrafficSpawner, RowsStayAheadOfTheTargetAcrossOriginShifts) {
+    TrafficScene t(7);
+    auto road = t.Highway({.laneType = LaneType::TwoWays});
+    const TrafficSpawner& traffic = *road.traffic;
+    const engine::World& world = t.runner.world();
+    int shifts = 0, placedSinceShift = 0, framesSinceShift = 0;
+    std::map<GameObject*, float> lastZ;
+    for (int frame = 0; frame < 14000 && (shifts < 2 || framesSinceShift < 1500); ++frame, ++framesSinceShift) {
+        road.target->transform().SetPosition(Vec3(2.0f, 0.0f, Z(road.target) + 45.0f * 0.02f));
+        const float shiftBefore = world.originShift().z;
+        t.Frames(1);
+        if (world.originShift().z != shiftBefore) {
+            ++shifts;
+            placedSinceShift = framesSinceShift = 0;
+            lastZ.clear();
+            continue;
+        }
+        const float z = Z(road.target);
+        std::map<GameObject*, float> nowZ;
+        for (auto& v : traffic.vehicleSpawned) {
+            if (!v->activeSelf()) continue;
+            ASSERT_GT(Z(v.get()), z - 53.0f) << "after " << shifts << " shifts, frame " << frame;
+            nowZ.emplace(v.get(), Z(v.get()));
+            auto before = lastZ.find(v.get());
+            if (before == lastZ.end() || Z(v.get()) > before->second + 30.0f) ++placedSinceShift;
+        }
+        lastZ = std::move(nowZ);
+    }
+    ASSERT_EQ(shifts, 2);
+    EXPECT_GT(placedSinceShift, 5) << "traffic keeps coming in the 30 s after a shift";
+    EXPECT_LT(placedSinceShift, 200) << "and is not placed over and over";
+}
+
 } // namespace
 } // namespace traffic_test
