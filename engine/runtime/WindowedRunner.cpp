@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace engine {
 
@@ -131,6 +132,10 @@ bool WindowedRunner::Step(RgbImage* capture) {
     if (screenshotPending_) SaveScreenshot();
     window_->SwapBuffers();
     presentMs_ = MsSince(t0);
+    // The engine's line holds its own steps; this one adds what the window costs around them.
+    if (desc_.printTimings)
+        std::fprintf(stderr, "window %d: events %.3fms engine %.3fms present %.3fms total %.3fms\n", Time::frameCount,
+                     eventsMs_, engineMs_, presentMs_, eventsMs_ + engineMs_ + presentMs_);
     Pace();
     return !quitRequested();
 }
