@@ -1,5 +1,6 @@
 #include "app/ScreenshotCommand.h"
 #include "bench/AllocCounter.h"
+#include "bench/BenchWindow.h"
 #include "engine/runtime/WindowedRunner.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlRenderer.h"
@@ -33,16 +34,7 @@ struct WindowedPlay {
     WindowedPlay(int quality, int env, bool chase = false) {
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
         scenes::RegisterAllScenes();
-        engine::WindowedDesc d;
-        d.window.offscreen = true;
-        d.window.width = 1280;
-        d.window.height = 720;
-        d.window.vsync = false;
-        d.sound = false;
-        d.seed = 3;
-        d.dataDir = dataDir;
-        d.fixedFrameSeconds = 1.0f / 60.0f;
-        runner = engine::WindowedRunner::Create(d, error);
+        runner = engine::WindowedRunner::Create(bench::BenchWindow(dataDir), error);
         if (!runner) return;
         app::ScreenshotOptions choices;
         choices.env = env;

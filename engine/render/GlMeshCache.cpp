@@ -135,6 +135,7 @@ int GlMeshCache::Acquire(const std::shared_ptr<const Mesh>& mesh, int frame) {
         meshes_.push_back(std::move(m));
     }
     byMesh_.emplace(mesh.get(), index);
+    ++uploads_;
     return index;
 }
 

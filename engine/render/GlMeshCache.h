@@ -57,6 +57,7 @@ public:
     // Frees meshes no object has shown for `idleFrames` frames.
     void EvictIdle(int frame, int idleFrames);
     std::size_t liveCount() const { return byMesh_.size(); }
+    std::size_t uploadCount() const { return uploads_; }   // since the cache was made
 
     // The CPU half of an upload: triangles turned to face their vertex normals (so back faces
     // can be culled whatever order a builder listed them in) and the face frame of each vertex.
@@ -71,6 +72,7 @@ private:
     std::unordered_map<const Mesh*, int> byMesh_;
     std::vector<GlVertex> scratchVertices_;
     std::vector<std::uint32_t> scratchIndices_;
+    std::size_t uploads_ = 0;
 };
 
 } // namespace engine

@@ -346,6 +346,7 @@ bool GlRenderer::Init(const RenderDesc& desc, std::string& error) {
     lineFog_ = fogOf(*lineShader_);
     lineViewProj_ = lineShader_->Uniform("uViewProj");
     shadowViewProj_ = shadowShader_->Uniform("uViewProj");
+    for (int level = 0; level < QualitySettings::kLevelCount; ++level) warmLevels_.push_back(level);
     meshShader_->Use();
     glUniform1i(m.Uniform("uTexture"), 0);
     glUniform1i(m.Uniform("uShadowMap"), 1);
@@ -395,9 +396,10 @@ void GlRenderer::SetTarget(int drawableWidth, int drawableHeight, int viewportX,
 void GlRenderer::Render(World& world) {
     ++frame_;
     stats_ = RenderStats{};
+    const std::size_t meshesBefore = meshes_->uploadCount(), texturesBefore = textures_->uploadCount();
     const QualityLevel& quality = QualitySettings::Current();
-    const int sceneW = std::max(1, static_cast<int>(std::lround(viewportWidth_ * quality.resolutionScale)));
-    const int sceneH = std::max(1, static_cast<int>(std::lround(viewportHeight_ * quality.resolutionScale)));
+    int sceneW = 0, sceneH = 0;
+    SceneSize(quality, sceneW, sceneH);
     if (sceneW != targets_->width() || sceneH != targets_->height()) {
         // New targets anyway: a multisampling change left pending comes with them.
         if (QualitySettings::expensiveChangesPending()) QualitySettings::ApplyPendingChanges();
@@ -419,6 +421,7 @@ void GlRenderer::Render(World& world) {
     if (camera) {
         warnedNoCamera_ = false;
         SetupView(main_, *camera, sceneW, sceneH);
+        main_.samples = targets_->samples();
         // One map, placed for the screen's camera; a target camera looking elsewhere sees
         // shadows only where its view overlaps that stretch of road.
         shadowsOn_ = quality.shadows && sun_ && targets_->EnsureShadowMap(desc_.shadowMapSize, error);
@@ -436,27 +439,19 @@ void GlRenderer::Render(World& world) {
     BuildTargetViews();
     if (camera || !targetViews_.empty()) UploadInstances();
 
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-
+    ResetDrawState();
+    const Material* sky = RenderSettings::skybox ? &*RenderSettings::skybox : nullptr;
     if (shadowsOn_) DrawShadowPass();
     for (const View& v : targetViews_) {
         glBindFramebuffer(GL_FRAMEBUFFER, targets_->offscreen(v.target).framebuffer);
-        DrawView(v);
+        DrawView(v, sky);
     }
     PublishTargets();
 
     glBindFramebuffer(GL_FRAMEBUFFER, targets_->sceneFramebuffer());
     glViewport(0, 0, sceneW, sceneH);
     if (camera) {
-        DrawView(main_);
+        DrawView(main_, sky);
     } else {
         glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -482,6 +477,8 @@ void GlRenderer::Render(World& world) {
     stats_.shadows = shadowsOn_;
     stats_.hasCamera = camera != nullptr;
     stats_.views = (camera ? 1 : 0) + static_cast<int>(targetViews_.size());
+    stats_.meshUploads = static_cast<int>(meshes_->uploadCount() - meshesBefore);
+    stats_.textureUploads = static_cast<int>(textures_->uploadCount() - texturesBefore);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth_, drawableHeight_);
@@ -628,6 +625,7 @@ void GlRenderer::SetupView(View& v, const Camera& camera, int width, int height)
     if (v.mirrored) v.proj = glm::scale(Mat4(1.0f), Vec3(-1.0f, 1.0f, 1.0f)) * v.proj;
     v.viewProj = v.proj * v.view;
     v.eye = camera.transform().position();
+    v.clearColor = camera.clearColor;
 }
 
 void GlRenderer::SetupShadow() {
@@ -728,9 +726,9 @@ void GlRenderer::DrawShadowPass() {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::DrawView(const View& v) {
+void GlRenderer::DrawView(const View& v, const Material* sky) {
     glViewport(0, 0, v.width, v.height);
-    const Vec4 c = RenderSettings::skybox ? Vec4(RenderSettings::fogColor) : v.camera->clearColor;
+    const Vec4 c = sky ? Vec4(RenderSettings::fogColor) : v.clearColor;
     glClearColor(c.x, c.y, c.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The meshes were built counter-clockwise seen from outside in right-handed terms, which on
@@ -752,7 +750,7 @@ void GlRenderer::DrawView(const View& v) {
     glActiveTexture(GL_TEXTURE0);
 
     DrawBatches(v, false, false);
-    if (RenderSettings::skybox) DrawSky(v);
+    if (sky) DrawSky(v, *sky);
     glEnable(GL_BLEND);
     // Alpha accumulates towards opaque, so a picture the interface blends over the screen shows
     // no holes where glass or a ribbon was drawn.
@@ -778,6 +776,7 @@ void GlRenderer::DrawBatches(const View& v, bool transparent, bool shadowPass) {
             glUniform1f(mesh_.cutout, t.cutout ? 0.5f : 0.0f);
             boundTexture = batch.texture;
         }
+        NoteDraw(shadowPass ? Pass::Shadow : transparent ? Pass::Transparent : Pass::Opaque, v, batch.texture == 0);
         const GlMesh& m = meshes_->at(batch.mesh);
         if (baseInstance_) {
             meshes_->Bind(batch.mesh, instanceBuffer_, 0);
@@ -793,8 +792,7 @@ void GlRenderer::DrawBatches(const View& v, bool transparent, bool shadowPass) {
     }
 }
 
-void GlRenderer::DrawSky(const View& v) {
-    const Material& sky = *RenderSettings::skybox;
+void GlRenderer::DrawSky(const View& v, const Material& sky) {
     const Vec3 zenith(sky.color);
     const Vec3 fog(RenderSettings::fogColor);
     Vec3 horizon = sky.emission;
@@ -812,6 +810,7 @@ void GlRenderer::DrawSky(const View& v) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
+    NoteDraw(Pass::Sky, v, true);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glEnable(GL_CULL_FACE);
@@ -828,10 +827,44 @@ void GlRenderer::DrawLines(const View& v) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
     glBindVertexArray(lineVao_);
+    NoteDraw(Pass::Lines, v, true);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(v.firstLineVertex), static_cast<GLsizei>(v.endLineVertex - v.firstLineVertex));
     ++stats_.drawCalls;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::ResetDrawState() {
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+}
+
+void GlRenderer::ClearDrawLists() {
+    items_.clear();
+    batches_.clear();
+    instanceData_.clear();
+    lineVertices_.clear();
+}
+
+void GlRenderer::NoteDraw(Pass pass, const View& v, bool plainTexture) {
+    const int slot = v.samples <= 0 ? 0 : v.samples == 2 ? 1 : v.samples == 4 ? 2 : 3;
+    const std::size_t state =
+        ((static_cast<std::size_t>(pass) * 2 + (v.mirrored ? 1 : 0)) * 2 + (plainTexture ? 1 : 0)) * kSampleSlots + slot;
+    if (drawnStates_.test(state)) return;
+    drawnStates_.set(state);
+    ++stats_.coldDraws;
+}
+
+void GlRenderer::SceneSize(const QualityLevel& quality, int& width, int& height) const {
+    width = std::max(1, static_cast<int>(std::lround(viewportWidth_ * quality.resolutionScale)));
+    height = std::max(1, static_cast<int>(std::lround(viewportHeight_ * quality.resolutionScale)));
 }
 
 } // namespace engine

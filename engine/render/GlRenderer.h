@@ -3,6 +3,7 @@
 #include "engine/core/Systems.h"
 #include "engine/math/Math.h"
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class Light;
 class LineRenderer;
 struct Material;
 class Mesh;
+struct QualityLevel;
 struct RibbonVertex;
 
 struct RenderDesc {
@@ -44,6 +46,11 @@ struct RenderStats {
     int msaaSamples = 0;
     bool shadows = false;
     bool hasCamera = false;
+    int meshUploads = 0;        // meshes sent to the GPU for the first time
+    int textureUploads = 0;     // generated textures sent to the GPU
+    // Draws of a program under a state (pass, multisampling, mirroring, plain or textured) that
+    // no earlier frame or warm-up had made: there the driver builds that combination's code.
+    int coldDraws = 0;
 };
 
 // The OpenGL 3.3 renderer: flat-coloured meshes under one directional light and ambient light,
@@ -82,6 +89,23 @@ public:
 
     const RenderStats& lastStats() const { return stats_; }
 
+    // What a driver puts off until first use, done ahead: the copies of the finished picture to
+    // the window (the first frame needs them), then, a piece per WarmUpStep, one draw of every
+    // program under every state the frames use (each tier's multisampling, the shadow map,
+    // mirrored views) and every generated texture's upload. WarmUpStep returns false once
+    // nothing is left. Pictures are unchanged: every frame draws its picture afresh.
+    void WarmUpPresent();
+    bool WarmUpStep();
+    bool warmedUp() const { return warmStep_ >= WarmStepCount(); }
+    void WarmUp() {
+        WarmUpPresent();
+        while (WarmUpStep()) {
+        }
+    }
+    // Uploads the meshes and textures of every object in the world, shown or not, so a scene
+    // just built pays for them on its loading frame rather than at its first picture.
+    void Prepare(World& world);
+
 private:
     struct SceneItem {
         Mat4 model;
@@ -116,6 +140,8 @@ private:
         bool mirrored = false;
         int width = 0, height = 0;
         int target = -1;                           // offscreen picture; -1: the scene target
+        int samples = 0;                           // of the target drawn into
+        Vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
         std::size_t firstBatch = 0, endBatch = 0;
         std::size_t firstLineVertex = 0, endLineVertex = 0;
         const Camera* camera = nullptr;
@@ -135,7 +161,20 @@ private:
         int sunDir = -1, sunColor = -1;
     };
 
+    // The draws whose first use the warm-up makes (see RenderStats::coldDraws).
+    enum class Pass { Shadow, Opaque, Transparent, Sky, Lines, Count };
+    static constexpr int kSampleSlots = 4;   // none, 2, 4, more
+    using DrawStates = std::bitset<static_cast<std::size_t>(Pass::Count) * 2 * 2 * kSampleSlots>;
+
     bool Init(const RenderDesc& desc, std::string& error);
+    void NoteDraw(Pass pass, const View& v, bool plainTexture);
+    std::size_t WarmStepCount() const;
+    void SceneSize(const QualityLevel& quality, int& width, int& height) const;
+    void WarmDraws(int level);
+    bool WarmPresent(const QualityLevel& quality, int samples);
+    void RestoreSceneTargets(int width, int height);
+    void ResetDrawState();
+    void ClearDrawLists();
     void Gather(World& world);
     void Visit(GameObject& object, const Mat4& parent);
     void AddItem(const std::shared_ptr<const Mesh>& mesh, const Material& material, const Mat4& model);
@@ -148,9 +187,9 @@ private:
     void SetupShadow();
     void UploadInstances();
     void DrawShadowPass();
-    void DrawView(const View& v);
+    void DrawView(const View& v, const Material* sky);
     void DrawBatches(const View& v, bool transparent, bool shadowPass);
-    void DrawSky(const View& v);
+    void DrawSky(const View& v, const Material& sky);
     void DrawLines(const View& v);
 
     RenderDesc desc_;
@@ -192,6 +231,10 @@ private:
     int viewportX_ = 0, viewportY_ = 0, viewportWidth_ = 0, viewportHeight_ = 0;
     Overlay overlay_;
     RenderStats stats_;
+    DrawStates drawnStates_;
+    std::vector<int> warmLevels_;               // quality tiers, the current one first
+    std::size_t warmStep_ = 0;
+    std::shared_ptr<const Mesh> warmMesh_;
     int frame_ = 0;
     bool warnedNoCamera_ = false;
     bool warnedTargets_ = false;

@@ -29,6 +29,8 @@ public:
     // Index for a material's texture name; an unknown name is logged once and gets white.
     int Find(const std::string& name);
     const GlTexture& at(int index) const { return textures_[static_cast<std::size_t>(index)]; }
+    // Pictures sent to the GPU since the cache was made, plain white included; none is ever dropped.
+    std::size_t uploadCount() const { return textures_.size(); }
 
 private:
     int Upload(const TextureImage& image);

@@ -18,10 +18,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace engine {
 
 namespace {
+
+// What of the renderer's warm-up a frame may carry: a piece always, more while under this.
+constexpr double kWarmUpMsPerFrame = 8.0;
 
 double MsSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -78,14 +82,19 @@ std::unique_ptr<WindowedRunner> WindowedRunner::Create(const WindowedDesc& desc,
     }
     if (desc.fixedFrameSeconds <= 0.0f && desc.window.vsync && !r->window_->vsync())
         r->frameCapSeconds_ = 1.0 / r->window_->refreshRate();
+    WindowedRunner* self = r.get();
     if (r->imgui_) {
-        WindowedRunner* self = r.get();
         r->renderer_->SetOverlay([self](World& world, int width, int height) {
             self->imgui_->NewFrame();
             self->imgui_->Draw(world, width, height);
             self->imgui_->Render();
         });
     }
+    // The first picture needs the copy to the window and the interface's drawing; the rest of
+    // the warm-up waits until that picture (a splash, a loading view) is up.
+    r->renderer_->WarmUpPresent();
+    if (r->imgui_) r->imgui_->WarmUp();
+    r->world().sceneLoaded.AddListener([self](const std::string&) { self->renderer_->Prepare(self->world()); });
     return r;
 }
 
@@ -131,6 +140,18 @@ bool WindowedRunner::Step(RgbImage* capture) {
     if (screenshotPending_) SaveScreenshot();
     window_->SwapBuffers();
     presentMs_ = MsSince(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    if (!renderer_->warmedUp()) {
+        while (renderer_->WarmUpStep() && MsSince(t0) < kWarmUpMsPerFrame) {
+        }
+    }
+    warmUpMs_ = MsSince(t0);
+    // The engine's line holds its own steps; this one adds what the window costs around them.
+    if (desc_.printTimings)
+        std::fprintf(stderr, "window %d: events %.3fms engine %.3fms present %.3fms warm-up %.3fms total %.3fms\n",
+                     Time::frameCount, eventsMs_, engineMs_, presentMs_, warmUpMs_,
+                     eventsMs_ + engineMs_ + presentMs_ + warmUpMs_);
     Pace();
     return !quitRequested();
 }

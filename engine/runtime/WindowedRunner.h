@@ -38,7 +38,9 @@ struct WindowedDesc {
 // A windowed run: the window, the engine with the GL renderer and SDL audio, the interface, and
 // the frame loop with real time. One Step is one frame: window events to the interface and then
 // the input system, the player's input into the game (to the panels' keyboard focus while a
-// panel holds the game), the engine's frame, the picture shown.
+// panel holds the game), the engine's frame, the picture shown, then while the renderer's warm-up
+// lasts a piece of it (the first frames show a splash or a loading view, so the driver's compiles
+// and uploads land there and not in play).
 // F11 toggles full screen (kept in the settings store), F12 saves a picture into the data folder.
 class WindowedRunner {
     struct Key {};
@@ -66,10 +68,11 @@ public:
     bool quitRequested() const;
 
     // Milliseconds of the last frame: events and input, the engine's frame (render included),
-    // presenting it.
+    // presenting it, the piece of the renderer's warm-up it carried after it was shown.
     double lastEventsMs() const { return eventsMs_; }
     double lastEngineMs() const { return engineMs_; }
     double lastPresentMs() const { return presentMs_; }
+    double lastWarmUpMs() const { return warmUpMs_; }
 
 private:
     void PollEvents();
@@ -99,7 +102,7 @@ private:
     double frameCapSeconds_ = 0.0;   // vsync asked for but refused: pace frames to the display ourselves
     std::int64_t frameStartTicks_ = 0;
     RgbImage screenshot_;
-    double eventsMs_ = 0.0, engineMs_ = 0.0, presentMs_ = 0.0;
+    double eventsMs_ = 0.0, engineMs_ = 0.0, presentMs_ = 0.0, warmUpMs_ = 0.0;
 };
 
 } // namespace engine

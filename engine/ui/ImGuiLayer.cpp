@@ -157,6 +157,16 @@ void ImGuiLayer::Render() {
     frameStarted_ = false;
 }
 
+void ImGuiLayer::WarmUp() {
+    ImGui::SetCurrentContext(context_);
+    if (frameStarted_) return;
+    NewFrame();
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    list->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(4.0f, 4.0f), IM_COL32(0, 0, 0, 0));
+    list->AddText(small_, kSmallFontPixels, ImVec2(0.0f, 0.0f), IM_COL32(0, 0, 0, 0), "W");
+    Render();
+}
+
 bool ImGuiLayer::ProcessEvent(const SDL_Event& e) {
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDL2_ProcessEvent(&e);

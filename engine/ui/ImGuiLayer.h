@@ -51,6 +51,9 @@ public:
     void NewFrame();
     void Draw(World& world, int drawableWidth, int drawableHeight);
     void Render();
+    // One frame of a see-through glyph: ImGui's GL backend builds its program and font texture
+    // at its first frame, and the driver its code at the first draw, so that is not the game's.
+    void WarmUp();
 
     // The window size the interface lays out in (window coordinates, as SDL's mouse events).
     Vec2 ScreenSize() const;
