@@ -8,6 +8,51 @@
 
 namespace engine {
 
+namespace {
+
+// Size classes of 64 bytes up to 2 KiB; larger frames go to the heap each time. A freed frame
+// waits in its class for the next one of that size, so the lists never hold more than the most
+// frames ever alive at once. Under AddressSanitizer every frame is a heap block of its own, so
+// a use after the end of a sequence is still caught.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 32;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+
+} // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (!kPoolFrames || c == 0 || c > kFrameClasses) return ::operator new(size);
+    if (FreeFrame* f = t_freeFrames[c - 1]) {
+        t_freeFrames[c - 1] = f->next;
+        return f;
+    }
+    return ::operator new(c * kFrameClass);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    const std::size_t c = FrameClass(size);
+    if (!kPoolFrames || c == 0 || c > kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_freeFrames[c - 1];
+    t_freeFrames[c - 1] = f;
+}
+
 void Sequence::promise_type::unhandled_exception() {
     try {
         throw;
