@@ -15,6 +15,9 @@ public:
     // A long simulation must not grow without bound; the oldest half goes when this is reached.
     static constexpr std::size_t kMaxEvents = 4096;
 
+    // The record has its full size from the start: a long run never grows it.
+    NullAudio() { events_.reserve(kMaxEvents); }
+
     const std::vector<AudioEvent>& events() const { return events_; }
     void ClearEvents() { events_.clear(); }
     // Starts of this clip, one-shots included.

@@ -185,19 +185,20 @@ void EndlessVehicleControl::CourseCheck() {
 engine::Sequence EndlessVehicleControl::Flicker(float delayBeforeStart, bool isTrue) {
     co_await engine::WaitSeconds(delayBeforeStart);
 
-    std::vector<Ref<engine::MeshRenderer>> meshes;
-    std::vector<Ref<engine::SkinnedMeshRenderer>> skinned;
-    for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) meshes.emplace_back(r);
-    for (engine::SkinnedMeshRenderer* r : gameObject()->GetComponentsInChildren<engine::SkinnedMeshRenderer>())
-        skinned.emplace_back(r);
+    foundMeshes_.clear();
+    foundSkinned_.clear();
+    gameObject()->CollectInChildren<engine::MeshRenderer>(foundMeshes_, false);
+    gameObject()->CollectInChildren<engine::SkinnedMeshRenderer>(foundSkinned_, false);
+    flickerMeshes_.assign(foundMeshes_.begin(), foundMeshes_.end());
+    flickerSkinned_.assign(foundSkinned_.begin(), foundSkinned_.end());
     auto showAll = [&](bool shown) {
-        for (auto& r : meshes)
+        for (auto& r : flickerMeshes_)
             if (r) r->enabled = shown;
-        for (auto& r : skinned)
+        for (auto& r : flickerSkinned_)
             if (r) r->enabled = shown;
     };
 
-    if (meshes.empty() && skinned.empty()) {
+    if (flickerMeshes_.empty() && flickerSkinned_.empty()) {
         canFliker = true;
         gameObject()->SetActive(isTrue);
         co_return;

@@ -7,7 +7,11 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/vehicle/VehicleController.h"
+
+#include <vector>
 
 namespace game {
 
@@ -83,6 +87,12 @@ public:
     void OnTriggerExit(engine::Collider& other) override;
 
 private:
+    // The bus's renderers as the flicker after a crash found them, kept (with the lists they
+    // are found into) so a crash allocates nothing once the lists have their size.
+    std::vector<engine::Ref<engine::MeshRenderer>> flickerMeshes_;
+    std::vector<engine::Ref<engine::SkinnedMeshRenderer>> flickerSkinned_;
+    std::vector<engine::MeshRenderer*> foundMeshes_;
+    std::vector<engine::SkinnedMeshRenderer*> foundSkinned_;
     void ForwardRays();
     void PowerIncrease();
     void CourseCheck();

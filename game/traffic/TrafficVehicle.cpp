@@ -129,7 +129,9 @@ void TrafficVehicle::Awake() {
         };
         setLayer(setLayer, transform());
     }
-    renderers_.reserve(32);
+    // Room for every renderer the car has, shown or not, so re-enabling them never grows it.
+    gameObject()->CollectInChildren<engine::MeshRenderer>(renderers_, true);
+    renderers_.clear();
     gameObject()->CollectInChildren<engine::Collider>(solids_, true);
     std::erase_if(solids_, [](const engine::Collider* c) { return c->isTrigger; });
 }
