@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -68,10 +69,24 @@ public:
     enum FrameCall : std::uint8_t { kFixedUpdateCall = 1, kUpdateCall = 2, kLateUpdateCall = 4 };
     bool Needs(FrameCall call) const { return (unneeded_ & call) == 0; }
 
+    // The calls a behaviour of type T leaves to these defaults, known when it is added, so a
+    // behaviour that never runs (a hidden panel's) is in no pass list either. An override the
+    // check cannot see (not public) counts as needed.
+    template <class T>
+    static constexpr std::uint8_t DefaultCallsOf() {
+        using Default = void (Behaviour::*)();
+        std::uint8_t calls = 0;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Default>; }) calls |= kFixedUpdateCall;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Default>; }) calls |= kUpdateCall;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Default>; }) calls |= kLateUpdateCall;
+        return calls;
+    }
+
 private:
     friend class GameObject;
     friend class World;
     void NoCallback(FrameCall call);
+    void KeepsDefaults(std::uint8_t calls) { unneeded_ |= calls; }
     std::uint8_t unneeded_ = 0;   // FrameCall bits whose default this behaviour has shown it keeps
     bool enabled_ = true;
     bool awoken_ = false;

@@ -45,6 +45,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
+        if constexpr (std::is_base_of_v<Behaviour, T>) raw->KeepsDefaults(Behaviour::DefaultCallsOf<T>());
         Attach(std::move(owned));
         return raw;
     }

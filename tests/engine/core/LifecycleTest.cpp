@@ -187,6 +187,29 @@ public:
     Component* doomed = nullptr;
 };
 
+class PrivateUpdate : public Behaviour {
+    void Update() override { g_calls.push_back("p.Update"); }
+};
+class DerivedLateOnly : public LateOnly {
+public:
+    DerivedLateOnly() : LateOnly("dl") {}
+};
+
+// What a behaviour's type leaves to the defaults is known when it is added: an override
+// anywhere up its chain counts, and one the check cannot see (not public) counts too.
+TEST(BehaviourDefaults, TheTypeTellsWhichCallsItLeavesToTheDefaults) {
+    using B = Behaviour;
+    EXPECT_EQ(B::DefaultCallsOf<Recorder>(), 0);
+    EXPECT_EQ(B::DefaultCallsOf<LateOnly>(), B::kFixedUpdateCall | B::kUpdateCall);
+    EXPECT_EQ(B::DefaultCallsOf<DerivedLateOnly>(), B::kFixedUpdateCall | B::kUpdateCall);
+    EXPECT_EQ(B::DefaultCallsOf<PrivateUpdate>(), B::kFixedUpdateCall | B::kLateUpdateCall);
+    HeadlessRunner runner{FrameLength(0.02f)};
+    g_calls.clear();
+    runner.world().activeScene().CreateGameObject("p")->AddComponent<PrivateUpdate>();
+    runner.RunFrames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Update"}));
+}
+
 TEST_F(LifecycleTest, PassesCallWhatIsOverriddenInCreationOrderThroughChanges) {
     scene().CreateGameObject("a")->AddComponent<Recorder>("a");
     GameObject* b = scene().CreateGameObject("b");
